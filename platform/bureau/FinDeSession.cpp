@@ -1,125 +1,148 @@
 #include "platform/bureau/FinDeSession.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QSessionManager>
-#include <QSocketNotifier>
-#include <QTimer>
-
-#include <mutex>
-#include <vector>
-
-// libICE's headers last: they define macros (Bool, Status) that Qt's headers must not see.
-#include <X11/ICE/ICElib.h>
-
-namespace {
-
-// How long after the manager's word the session is taken to go on: a Die is handled at once,
-// in the same turn of the event loop, so this is only a margin.
-constexpr int DelaiConfirmation = 200;
-// Without a connection to watch (none was found), the session is taken to go on after this.
-constexpr int DelaiSansConnexion = 5000;
-
-// The descriptors of the process's ICE connections: the session manager's, opened by Qt.
-std::vector<int>& ConnexionsIce() {
-  static std::vector<int> connexions;
-  return connexions;
+void TReglesFinDeSession::Relie(IGestionnaireSession* gestionnaire, std::function<void()> quitte) {
+  FGestionnaire = gestionnaire;
+  FQuitte = std::move(quitte);
 }
 
-void SuitConnexionIce(IceConn connexion, IcePointer, Bool ouverture, IcePointer*) {
-  std::vector<int>& connexions = ConnexionsIce();
-  const int fd = IceConnectionNumber(connexion);
-  if (ouverture) {
-    connexions.push_back(fd);
-  } else {
-    std::erase(connexions, fd);
-  }
+void TReglesFinDeSession::Inscrit(IFinDeSession& fenetre) { FFenetres.push_back(&fenetre); }
+
+void TReglesFinDeSession::Retire(IFinDeSession& fenetre) { std::erase(FFenetres, &fenetre); }
+
+bool TReglesFinDeSession::TravailNonSauve() const {
+  return std::any_of(FFenetres.begin(), FFenetres.end(), [](IFinDeSession* f) { return f->TravailNonSauve(); });
 }
 
-void SuisLesConnexionsIce() {
-  // Told at once of the connections already open, then of every one opened or closed later.
-  static std::once_flag fait;
-  std::call_once(fait, [] { IceAddConnectionWatch(SuitConnexionIce, nullptr); });
-}
-
-}  // namespace
-
-TFinDeSession::TFinDeSession(IFinDeSession& fenetre, QObject* parent) : QObject(parent), FFenetre(fenetre) {
-  SuisLesConnexionsIce();
-  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(application, &QGuiApplication::commitDataRequest, this, &TFinDeSession::DemandeSauvegarde,
-            Qt::DirectConnection);
-    application->installEventFilter(this);
-  }
-}
-
-TFinDeSession::~TFinDeSession() { ArreteLEcoute(); }
-
-void TFinDeSession::DemandeSauvegarde(QSessionManager& gestionnaire) {
-  ++FTour;
-  FFin = false;
-  // A new request while an answer waits: the session went on meanwhile.
-  if (FEnAttente) Reprend();
-  // Nothing to ask: the answer goes at once. Nor may anything be asked without the manager's leave.
-  if (!FFenetre.TravailNonSauve() || !gestionnaire.allowsInteraction()) return;
-  // From the leave on, whatever the manager says is its answer to the logout as a whole.
-  EcouteLeGestionnaire();
-  if (!FFenetre.QuestionFinDeSession()) {
-    ArreteLEcoute();
-    gestionnaire.cancel();
+void TReglesFinDeSession::DemandeSauvegarde(bool arret, EInteractionPermise interaction) {
+  if (!FGestionnaire) return;
+  // A checkpoint: the program saves nothing for the manager, and nobody is quitting.
+  if (!arret) {
+    FGestionnaire->FinSauvegarde(true);
     return;
   }
-  FEnAttente = true;
-  // It already spoke while the question was up, or cannot be heard.
-  if (FParole || !FEcoute) VerifieLaFinDans(FEcoute ? DelaiConfirmation : DelaiSansConnexion);
+  switch (FEtat) {
+    case EEtat::Repondu:
+    case EEtat::Fin:
+      // A later request of the same logout (GNOME's second round): the answer given holds.
+      FGestionnaire->FinSauvegarde(true);
+      return;
+    case EEtat::AttenteInteraction:
+    case EEtat::Question:
+      // The request under way answers for both.
+      return;
+    case EEtat::Repos:
+      break;
+  }
+  // A logout begins.
+  for (IFinDeSession* fenetre : std::vector<IFinDeSession*>(FFenetres)) fenetre->FinDeSessionCommencee();
+  if (interaction == EInteractionPermise::Toute && TravailNonSauve()) {
+    FEtat = EEtat::AttenteInteraction;
+    FGestionnaire->DemandeInteraction();
+    return;
+  }
+  // Nothing to ask, or no leave to ask it: the close that ends the session will ask, as it
+  // always did.
+  FEtat = EEtat::Repondu;
+  FGestionnaire->FinSauvegarde(true);
 }
 
-void TFinDeSession::EcouteLeGestionnaire() {
-  ArreteLEcoute();
-  FParole = false;
-  const std::vector<int>& connexions = ConnexionsIce();
-  if (connexions.empty()) return;
-  // A duplicate of Qt's own connection, so that Qt's notifier on it is left as it is; what comes
-  // is read by Qt, this one only tells that something came.
-  FDouble = ::fcntl(connexions.front(), F_DUPFD_CLOEXEC, 0);
-  if (FDouble < 0) return;
-  FEcoute = std::make_unique<QSocketNotifier>(FDouble, QSocketNotifier::Read);
-  connect(FEcoute.get(), &QSocketNotifier::activated, this, &TFinDeSession::ParoleDuGestionnaire);
+bool TReglesFinDeSession::Questions() {
+  for (IFinDeSession* fenetre : std::vector<IFinDeSession*>(FFenetres)) {
+    if (std::find(FFenetres.begin(), FFenetres.end(), fenetre) == FFenetres.end()) continue;  // closed meanwhile
+    if (fenetre->TravailNonSauve() && !fenetre->QuestionFinDeSession()) return false;
+  }
+  return true;
 }
 
-void TFinDeSession::ParoleDuGestionnaire() {
-  // Once is enough, and Qt may not have read the message yet.
-  FEcoute->setEnabled(false);
-  FParole = true;
-  if (FEnAttente) VerifieLaFinDans(DelaiConfirmation);  // else seen once the question is answered
+void TReglesFinDeSession::InteractionAccordee() {
+  if (FEtat != EEtat::AttenteInteraction || !FGestionnaire) return;
+  FEtat = EEtat::Question;
+  FAbandonneePendantQuestion = false;
+  // The boxes run the event loop: the manager's next words may come before they close.
+  const bool garde = Questions();
+  if (FEtat == EEtat::Fin) {
+    // Die came under the question: the close now uses its answer.
+    if (FQuitte) FQuitte();
+    return;
+  }
+  if (FAbandonneePendantQuestion) {
+    // The logout was called off, or the manager went away, under the question: its answer
+    // counts for nothing, and the manager waits for nothing more.
+    FEtat = EEtat::Repos;
+    Reprend();
+    return;
+  }
+  FGestionnaire->FinInteraction(!garde);
+  FGestionnaire->FinSauvegarde(garde);
+  if (!garde) {
+    // Annuler: the program goes on at once; the manager's word that the logout is off then
+    // changes nothing.
+    FEtat = EEtat::Repos;
+    Reprend();
+    return;
+  }
+  FEtat = EEtat::Repondu;
 }
 
-void TFinDeSession::VerifieLaFinDans(int delai) {
-  // A Die has made the application quit by then; anything else means the session goes on. A
-  // later request to save makes this one's check void.
-  const unsigned tour = FTour;
-  QTimer::singleShot(delai, this, [this, tour] {
-    if (tour == FTour && FEnAttente && !FFin) Reprend();
-  });
+void TReglesFinDeSession::SauvegardeTerminee(bool enReponse) {
+  if (FEtat == EEtat::Repondu && !enReponse) {
+    FEtat = EEtat::Repos;
+    Reprend();
+  }
 }
 
-void TFinDeSession::Reprend() {
-  ArreteLEcoute();
-  FEnAttente = false;
-  FFenetre.FinDeSessionAbandonnee();
+void TReglesFinDeSession::ArretAnnule() { Abandonne(); }
+
+void TReglesFinDeSession::Abandonne() {
+  switch (FEtat) {
+    case EEtat::AttenteInteraction:
+      // Still waiting for leave to ask: the save ends here, unasked.
+      if (FGestionnaire) FGestionnaire->FinSauvegarde(false);
+      FEtat = EEtat::Repos;
+      Reprend();
+      return;
+    case EEtat::Question:
+      // The manager is told now; the program takes up its work once the question closes.
+      if (FGestionnaire) FGestionnaire->FinSauvegarde(false);
+      FAbandonneePendantQuestion = true;
+      return;
+    case EEtat::Repondu:
+      FEtat = EEtat::Repos;
+      Reprend();
+      return;
+    case EEtat::Repos:
+    case EEtat::Fin:
+      return;
+  }
 }
 
-void TFinDeSession::ArreteLEcoute() {
-  FEcoute.reset();
-  if (FDouble >= 0) ::close(FDouble);
-  FDouble = -1;
+void TReglesFinDeSession::Die() {
+  const bool sousQuestion = FEtat == EEtat::Question;
+  FEtat = EEtat::Fin;
+  // Under the question, the quit waits for its answer.
+  if (!sousQuestion && FQuitte) FQuitte();
 }
 
-bool TFinDeSession::eventFilter(QObject* objet, QEvent* evenement) {
-  // The manager's Die reaches the application as its quit.
-  if (objet == QCoreApplication::instance() && evenement->type() == QEvent::Quit) FFin = true;
-  return QObject::eventFilter(objet, evenement);
+void TReglesFinDeSession::ConnexionPerdue() {
+  // Nobody to answer any more.
+  FGestionnaire = nullptr;
+  Abandonne();
 }
+
+void TReglesFinDeSession::Reprend() {
+
+  for (IFinDeSession* fenetre : std::vector<IFinDeSession*>(FFenetres)) fenetre->FinDeSessionAbandonnee();
+}
+
+TReglesFinDeSession& ReglesFinDeSession() {
+  static TReglesFinDeSession regles;
+  return regles;
+}
+
+TFinDeSession::TFinDeSession(IFinDeSession& fenetre, TReglesFinDeSession& regles) : FFenetre(fenetre), FRegles(regles) {
+  FRegles.Inscrit(FFenetre);
+}
+
+TFinDeSession::~TFinDeSession() { FRegles.Retire(FFenetre); }

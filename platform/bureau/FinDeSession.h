@@ -3,16 +3,18 @@
 // its work, and may let it ask its user a question: then, and only then, a "No" can still stop
 // the logout. A program with unsaved work asks its close question at that moment; the close that
 // follows the session's end (the manager's Die) then asks nothing that was already answered.
-// When another program stops the logout, or the save was only a checkpoint, the manager says so
-// on its connection while the program waits for the end: the program then takes up its work as
-// it was.
+//
+// The answer holds until the session ends or the logout is called off (the manager's
+// ShutdownCancelled, or the connection to the manager lost): SaveComplete and any later request
+// of the same logout change nothing, and are answered at once. A request to save that is not a
+// logout (a checkpoint) asks nothing and stops nothing.
+//
+// The rules here know nothing of the connection: the manager's messages come in as calls, and
+// what goes back to it goes through IGestionnaireSession (platform/bureau/SessionXsmp.h speaks
+// the protocol itself).
 
-#include <QObject>
-
-#include <memory>
-
-class QSessionManager;
-class QSocketNotifier;
+#include <functional>
+#include <vector>
 
 // What a program's window does at the session's end.
 class IFinDeSession {
@@ -22,40 +24,90 @@ class IFinDeSession {
   virtual bool TravailNonSauve() = 0;
   // Asks the close's question, leaving everything open; false when the user stops the logout.
   virtual bool QuestionFinDeSession() = 0;
-  // The session goes on after an answer: the program is as before the question.
+  // A logout begins (its first request to save, before any question): what must not go on
+  // while it runs stops here.
+  virtual void FinDeSessionCommencee() {}
+  // The session goes on after all: the program is as before the logout began.
   virtual void FinDeSessionAbandonnee() = 0;
 };
 
-class TFinDeSession : public QObject {
-  Q_OBJECT
+// How much a request to save lets the program interact with its user.
+enum class EInteractionPermise { Aucune, Erreurs, Toute };
+
+// What goes back to the session manager.
+class IGestionnaireSession {
  public:
-  // Answers the application's session manager for this window, for as long as it lives.
-  explicit TFinDeSession(IFinDeSession& fenetre, QObject* parent = nullptr);
-  ~TFinDeSession() override;
+  virtual ~IGestionnaireSession() = default;
+  // Asks leave to show a question (InteractRequest); the leave comes as InteractionAccordee.
+  virtual void DemandeInteraction() = 0;
+  // The question is over (InteractDone); annuleArret: the user stops the logout.
+  virtual void FinInteraction(bool annuleArret) = 0;
+  // The answer to the request to save (SaveYourselfDone).
+  virtual void FinSauvegarde(bool succes) = 0;
+};
 
-  // The manager's request to save, as Qt hands it (commitDataRequest).
-  void DemandeSauvegarde(QSessionManager& gestionnaire);
+class TReglesFinDeSession {
+ public:
+  enum class EEtat {
+    Repos,               // no logout under way
+    AttenteInteraction,  // a logout: leave to ask was requested
+    Question,            // a logout: the question is up
+    Repondu,             // a logout answered: waiting for Die or for it to be called off
+    Fin,                 // Die came: the program is closing
+  };
 
-  // An answer was given and the manager has not yet said how the session goes on.
-  bool EnAttenteDeLaFin() const { return FEnAttente; }
+  // The manager's link, none while the program has no session manager; quitte: what Die does
+  // (the application's quit, which closes the windows).
+  void Relie(IGestionnaireSession* gestionnaire, std::function<void()> quitte = {});
 
- protected:
-  bool eventFilter(QObject* objet, QEvent* evenement) override;
+  // The windows that answer for the program, in the order they are asked.
+  void Inscrit(IFinDeSession& fenetre);
+  void Retire(IFinDeSession& fenetre);
+
+  // The manager's messages.
+  void DemandeSauvegarde(bool arret, EInteractionPermise interaction);  // SaveYourself
+  void InteractionAccordee();                                           // Interact
+  // SaveComplete. enReponse: it came in reply to the program's own answer, before anything the
+  // program sent after that answer was answered: the manager acknowledges each answer so
+  // (GNOME's way), and goes on with the logout. Otherwise it ends a whole round of saves
+  // without a Die: the logout was turned into a checkpoint (Xfce's way of calling it off).
+  void SauvegardeTerminee(bool enReponse);
+  void ArretAnnule();                                                   // ShutdownCancelled
+  void Die();
+  // The connection to the manager is gone without a Die: the program goes on without one.
+  void ConnexionPerdue();
+
+  EEtat Etat() const { return FEtat; }
 
  private:
-  // Waits for the manager's next word after the answer: either Die (the application's quit) or
-  // anything else, which means the session goes on.
-  void EcouteLeGestionnaire();
-  void ParoleDuGestionnaire();
-  void VerifieLaFinDans(int delai);
+  bool TravailNonSauve() const;
+  // Every window's question in turn; false at the first that stops the logout.
+  bool Questions();
+  // The logout is called off, or the manager gone: the manager, if any, hears that the save
+  // under way ends, and the program takes up its work (after the question, if one is up).
+  void Abandonne();
+  // The logout is over without a Die: every window takes up its work.
   void Reprend();
-  void ArreteLEcoute();
 
+  std::function<void()> FQuitte;
+  IGestionnaireSession* FGestionnaire = nullptr;
+  std::vector<IFinDeSession*> FFenetres;
+  EEtat FEtat = EEtat::Repos;
+  bool FAbandonneePendantQuestion = false;  // called off, or the manager gone, under the question
+};
+
+// The rules of this process, whose link the application sets when it has a session manager.
+TReglesFinDeSession& ReglesFinDeSession();
+
+// A window's part in the logout, for as long as it lives.
+class TFinDeSession {
+ public:
+  explicit TFinDeSession(IFinDeSession& fenetre, TReglesFinDeSession& regles = ReglesFinDeSession());
+  ~TFinDeSession();
+  TFinDeSession(const TFinDeSession&) = delete;
+  TFinDeSession& operator=(const TFinDeSession&) = delete;
+
+ private:
   IFinDeSession& FFenetre;
-  unsigned FTour = 0;  // one per request to save
-  bool FEnAttente = false;
-  bool FParole = false;  // the manager said something since the question was allowed
-  bool FFin = false;  // the session ends: the application was told to quit
-  int FDouble = -1;   // our duplicate of the manager's connection, watched while waiting
-  std::unique_ptr<QSocketNotifier> FEcoute;
+  TReglesFinDeSession& FRegles;
 };

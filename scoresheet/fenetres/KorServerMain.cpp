@@ -199,7 +199,6 @@ bool TFormMain::DecideFermeture() {
     if (ecoutait) EcouteDeNouveau();
     return false;
   }
-  FEcoutaitAvantArret = ecoutait;
   return true;
 }
 
@@ -223,17 +222,29 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void TFormMain::FinDeSessionCommencee() {
+  // From the logout's first request on, no report is acknowledged that the session's end could
+  // then drop, whatever is answered to any box.
+  if (FArretePourFinDeSession) return;
+  FArretePourFinDeSession = true;
+  FEcoutaitAvantFinDeSession = TCPServer->EnEcoute();
+  TCPServer->Arrete();
+}
+
 bool TFormMain::QuestionFinDeSession() {
+  FinDeSessionCommencee();
   FReponseFinDeSession.reset();
+  // The server stopped, the question covers every row there is.
   if (!DecideFermeture()) return false;
   FReponseFinDeSession = Table.Generation();
   return true;
 }
 
 void TFormMain::FinDeSessionAbandonnee() {
-  if (!FReponseFinDeSession) return;
   FReponseFinDeSession.reset();
-  if (FEcoutaitAvantArret) EcouteDeNouveau();
+  if (!FArretePourFinDeSession) return;
+  FArretePourFinDeSession = false;
+  if (FEcoutaitAvantFinDeSession) EcouteDeNouveau();
 }
 
 void TFormMain::ResultatArrive() {

@@ -66,10 +66,11 @@ class TFormMain : public QMainWindow, public IFinDeSession {
   void RafraichitGrille();
 
  public:
-  // The desktop's logout: the close's question while results are not saved. Its OK stops the
-  // server as the close's does; the close that ends the session then asks nothing while no row
-  // came since. When the session goes on, the server listens again.
+  // The desktop's logout: the server stops taking reports as soon as it begins, and the close's
+  // question is asked while results are not saved; the close that ends the session then asks
+  // nothing while no row came since. When the session goes on, the server listens again.
   bool TravailNonSauve() override { return !Table.ResultatsEnregistres(); }
+  void FinDeSessionCommencee() override;
   bool QuestionFinDeSession() override;
   void FinDeSessionAbandonnee() override;
 
@@ -105,7 +106,8 @@ class TFormMain : public QMainWindow, public IFinDeSession {
   bool FAjustementColonnes = false;       // the columns are being sized by AjusteColonnes
   bool FColonnesDeLUtilisateur = false;   // the user sized a column: theirs from then on
   int FLignesAffichees = 0;  // result rows shown, row 1 included
-  bool FEcoutaitAvantArret = false;  // the server listened when the close's decision stopped it
+  bool FArretePourFinDeSession = false;     // the server stopped for a logout under way
+  bool FEcoutaitAvantFinDeSession = false;  // and it listened then
   // The table's generation when the question of a logout was answered with OK.
   std::optional<std::uint64_t> FReponseFinDeSession;
   TFinDeSession FFinDeSession{*this};

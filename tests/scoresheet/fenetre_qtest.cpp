@@ -39,6 +39,24 @@ struct Boite {
   QString Texte;
 };
 
+// The session manager's side of the program's logout rules, while it lives: what the program sent.
+class TLienFactice : public IGestionnaireSession {
+ public:
+  TLienFactice() { ReglesFinDeSession().Relie(this); }
+  ~TLienFactice() override {
+    // The logout over, whatever came of it.
+    ReglesFinDeSession().ConnexionPerdue();
+  }
+  void DemandeInteraction() override { Envois << QStringLiteral("InteractRequest"); }
+  void FinInteraction(bool annule) override {
+    Envois << (annule ? QStringLiteral("InteractDone(cancel)") : QStringLiteral("InteractDone"));
+  }
+  void FinSauvegarde(bool succes) override {
+    Envois << (succes ? QStringLiteral("SaveYourselfDone") : QStringLiteral("SaveYourselfDone(failure)"));
+  }
+  QStringList Envois;
+};
+
 }  // namespace
 
 class TestFenetre : public QObject {
@@ -336,23 +354,57 @@ class TestFenetre : public QObject {
     QCOMPARE(Fenetre->Table.NbLignes(), 4);
   }
 
-  // The close's question at a logout, the window left open. Cancel stops the logout: the server
-  // goes on taking reports, and the close asks again.
+  // A logout, through the program's rules, up to the window's question: no report is
+  // acknowledged from the request on. Cancel stops the logout: the server takes reports again at
+  // once, and the close asks again.
   void finDeSessionAnnulee() {
     Cree();
     QVERIFY(!Fenetre->TravailNonSauve());
     QVERIFY(Envoie("Bob", "q.kqq", 3, 4));
     QVERIFY(Fenetre->TravailNonSauve());
     const std::uint16_t port = Fenetre->TCPServer->Port();
+    TLienFactice lien;
     Reponse = QMessageBox::Cancel;
-    QVERIFY(!Fenetre->QuestionFinDeSession());
+    ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
+    QCOMPARE(lien.Envois, QStringList{"InteractRequest"});
+    QVERIFY(!Accuse(port, "Eve"));
+    ReglesFinDeSession().InteractionAccordee();
+    QCOMPARE(lien.Envois, (QStringList{"InteractRequest", "InteractDone(cancel)", "SaveYourselfDone(failure)"}));
     QCOMPARE(Boites.size(), 1);
     QCOMPARE(Boites[0].Icone, QMessageBox::Question);
     QCOMPARE(Boites[0].Texte, QStringLiteral("Voulez-vous quitter sans enregistrer les résultats ?"));
     QVERIFY(Fenetre->isVisible());
-    QVERIFY(Accuse(port, "Eve"));
+    QCOMPARE(Fenetre->TCPServer->Port(), port);
+    QVERIFY(Accuse(port, "Zoé"_a));
     QVERIFY(!Fenetre->close());
     QCOMPARE(Boites.size(), 2);
+  }
+
+  // Whatever is to be asked, a logout stops the reports from its first request on, until it is
+  // called off; a checkpoint stops nothing and asks nothing.
+  void finDeSessionArreteLesRapports_data() {
+    QTest::addColumn<bool>("nonSauve");
+    QTest::addColumn<bool>("arret");
+    QTest::addColumn<int>("interaction");
+    QTest::newRow("tout enregistre") << false << true << int(EInteractionPermise::Toute);
+    QTest::newRow("aucune question permise") << true << true << int(EInteractionPermise::Aucune);
+    QTest::newRow("point de sauvegarde") << true << false << int(EInteractionPermise::Toute);
+  }
+  void finDeSessionArreteLesRapports() {
+    QFETCH(bool, nonSauve);
+    QFETCH(bool, arret);
+    QFETCH(int, interaction);
+    Cree();
+    if (nonSauve) QVERIFY(Envoie("Bob", "q.kqq", 3, 4));
+    const std::uint16_t port = Fenetre->TCPServer->Port();
+    TLienFactice lien;
+    ReglesFinDeSession().DemandeSauvegarde(arret, static_cast<EInteractionPermise>(interaction));
+    QCOMPARE(lien.Envois, QStringList{"SaveYourselfDone"});
+    QCOMPARE(Boites.size(), 0);
+    QCOMPARE(Accuse(port, "Eve"), !arret);
+    ReglesFinDeSession().ArretAnnule();
+    QVERIFY(Accuse(port, "Zoé"_a));
+    QCOMPARE(Boites.size(), 0);
   }
 
   // OK: no report is acknowledged any more and the window stays. When the session ends, the close
@@ -383,14 +435,14 @@ class TestFenetre : public QObject {
     QCOMPARE(Fenetre->Table.NbLignes(), lignes + 1);
   }
 
-  // A report that arrives while the question is on screen is asked about again, as at the close:
-  // Cancel stops the logout and listens again; OK leaves nothing for the close to ask.
-  void finDeSessionRedemandeePourLesLignesArriveesEntreTemps_data() {
+  // Under the logout's question no report is acknowledged, so nothing comes that the answer
+  // does not cover: OK leaves nothing for the close to ask, and Annuler takes reports again.
+  void finDeSessionRienAccuseSousLaQuestion_data() {
     QTest::addColumn<bool>("ok");
     QTest::newRow("OK") << true;
     QTest::newRow("Annuler") << false;
   }
-  void finDeSessionRedemandeePourLesLignesArriveesEntreTemps() {
+  void finDeSessionRienAccuseSousLaQuestion() {
     QFETCH(bool, ok);
     Cree();
     QVERIFY(Envoie("Bob", "q.kqq", 3, 4));
@@ -398,20 +450,18 @@ class TestFenetre : public QObject {
     Fenetre->BoiteMessage = [&](QMessageBox::Icon icone, const QString& titre, const QString& texte,
                                 QMessageBox::StandardButtons) {
       Boites.append({icone, titre, texte});
-      if (Boites.size() == 1) {
-        [&] { QVERIFY(Accuse(port, "Eve")); }();
-        return QMessageBox::Ok;
-      }
+      [&] { QVERIFY(!Accuse(port, "Eve")); }();
       return ok ? QMessageBox::Ok : QMessageBox::Cancel;
     };
-    QCOMPARE(Fenetre->QuestionFinDeSession(), ok);
-    QCOMPARE(Boites.size(), 2);
-    QCOMPARE(Boites[1].Texte, QStringLiteral("Voulez-vous quitter sans enregistrer les résultats ?"));
+    TLienFactice lien;
+    ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
+    ReglesFinDeSession().InteractionAccordee();
+    QCOMPARE(Boites.size(), 1);
     QVERIFY(Fenetre->isVisible());
     QCOMPARE(Accuse(port, "Zoé"_a), !ok);
     if (ok) {
       QVERIFY(Fenetre->close());
-      QCOMPARE(Boites.size(), 2);
+      QCOMPARE(Boites.size(), 1);
     }
   }
 

@@ -53,8 +53,8 @@ struct TRappels {
     if (annule) {
       // As a desktop's manager does: the shutdown is over for everybody.
       g.FFileInteraction.clear();
-      for (TClient* c : g.FClients) SmsShutdownCancelled(c->Connexion);
       g.Note(EGenre::Annulation, 0, true);
+      for (TClient* c : g.FClients) SmsShutdownCancelled(c->Connexion);
       return;
     }
     g.AccordeInteraction();

@@ -374,7 +374,10 @@ TEST_F(DeconnexionFeuilleDeNotes, LEditeurArreteLaDeconnexionLaFeuilleDeNotesRep
   const TEvenement reponse = OKPuisQuestionDeLEditeur();
   Repond("Avertissement", {"Escape"});
   EXPECT_TRUE(AAnnule(Editeur));
-  const Horloge::time_point annulation = Horloge::now();
+  // The instant the manager told every client that the logout is off.
+  const std::optional<std::size_t> i = Gestionnaire->Attends(EGenre::Annulation, Editeur, 0ms);
+  ASSERT_TRUE(i);
+  const Horloge::time_point annulation = Gestionnaire->Evenements()[*i].Instant;
   const std::optional<Horloge::time_point> repris = joueurs.PremierApres(annulation);
   EXPECT_EQ(joueurs.RecusEntre(reponse.Instant, annulation), 0);
   ASSERT_TRUE(repris) << "no report taken after the editor stopped the logout";
