@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -107,8 +108,9 @@ class TServeurX {
   std::string FAffichage;
 };
 
-// Runs xdotool on that display; its output (first line), or nothing when it fails.
-inline std::optional<std::string> Xdotool(const std::string& affichage, const std::vector<std::string>& arguments) {
+// Runs xdotool on that display; its output (every line), or nothing when it fails.
+inline std::optional<std::vector<std::string>> XdotoolLignes(const std::string& affichage,
+                                                             const std::vector<std::string>& arguments) {
   int tube[2];
   if (::pipe2(tube, O_CLOEXEC) != 0) return std::nullopt;
   std::vector<std::string> ligne{"xdotool"};
@@ -121,7 +123,20 @@ inline std::optional<std::string> Xdotool(const std::string& affichage, const st
   while ((n = ::read(tube[0], tampon, sizeof tampon)) > 0) sortie.append(tampon, static_cast<std::size_t>(n));
   ::close(tube[0]);
   if (!xdotool.Attends(std::chrono::seconds(10)) || xdotool.Code() != 0) return std::nullopt;
-  return sortie.substr(0, sortie.find('\n'));
+  std::vector<std::string> lignes;
+  for (std::size_t debut = 0; debut < sortie.size();) {
+    const std::size_t fin = std::min(sortie.find('\n', debut), sortie.size());
+    lignes.push_back(sortie.substr(debut, fin - debut));
+    debut = fin + 1;
+  }
+  return lignes;
+}
+
+// Its first line of output.
+inline std::optional<std::string> Xdotool(const std::string& affichage, const std::vector<std::string>& arguments) {
+  const auto lignes = XdotoolLignes(affichage, arguments);
+  if (!lignes) return std::nullopt;
+  return lignes->empty() ? std::string() : lignes->front();
 }
 
 // The visible window whose title is that one, once it shows (within the time); its id for xdotool.
@@ -131,6 +146,20 @@ inline std::optional<std::string> AttendsFenetre(const std::string& affichage, c
   do {
     if (auto id = Xdotool(affichage, {"search", "--onlyvisible", "--name", "^" + titre + "$"}); id && !id->empty())
       return id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (std::chrono::steady_clock::now() < fin);
+  return std::nullopt;
+}
+
+// A visible window of that title other than those, once it shows (within the time).
+inline std::optional<std::string> AttendsAutreFenetre(const std::string& affichage, const std::string& titre,
+                                                      const std::vector<std::string>& sauf,
+                                                      std::chrono::milliseconds delai = std::chrono::seconds(20)) {
+  const auto fin = std::chrono::steady_clock::now() + delai;
+  do {
+    if (auto ids = XdotoolLignes(affichage, {"search", "--onlyvisible", "--name", "^" + titre + "$"}))
+      for (const std::string& id : *ids)
+        if (std::find(sauf.begin(), sauf.end(), id) == sauf.end()) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } while (std::chrono::steady_clock::now() < fin);
   return std::nullopt;

@@ -398,3 +398,37 @@ TEST_F(DeconnexionFeuilleDeNotes, UneLongueQuestionAilleursRienNestAccuseAvantDi
   EXPECT_TRUE(Autre->Attends(10s));
   EXPECT_EQ(joueurs.RecusEntre(reponse.Instant, die), 0);
 }
+
+// A logout while the score sheet's own close question is up: the logout's question comes over
+// it. After the logout's OK, no report is acknowledged until the session ends or the logout is
+// called off, whatever is answered to the box under it.
+class DeconnexionSousLaQuestionDeFermeture : public DeconnexionFeuilleDeNotes,
+                                             public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeconnexionSousLaQuestionDeFermeture, LaReponseTientQuoiQuOnRepondeDessous) {
+  const bool die = GetParam();
+  TJoueurs joueurs;
+  ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"alt+f", "q"}));
+  const std::optional<std::string> fermeture = AttendsFenetre(X.Affichage(), "Confirmation");
+  ASSERT_TRUE(fermeture);
+  const std::size_t depuis = Deconnecte();
+  const std::optional<std::string> deconnexion = AttendsAutreFenetre(X.Affichage(), "Confirmation", {*fermeture});
+  ASSERT_TRUE(deconnexion) << "no question for the logout";
+  ASSERT_TRUE(Touches(X.Affichage(), *deconnexion, {"Return"}));
+  EXPECT_TRUE(FinSauvegarde(depuis).Valeur);
+  // The close's question under it: Annuler keeps the window, and still no report is taken.
+  ASSERT_TRUE(Touches(X.Affichage(), *fermeture, {"Escape"}));
+  std::this_thread::sleep_for(1500ms);
+  const Horloge::time_point fin = Horloge::now();
+  EXPECT_TRUE(Programme->EnCours());
+  EXPECT_EQ(joueurs.RecusEntre(Demande, fin), 0);
+  if (die) {
+    EXPECT_TRUE(MeurtSeul());
+    return;
+  }
+  Gestionnaire->AnnuleArret();
+  EXPECT_TRUE(joueurs.PremierApres(fin)) << "no report taken after the logout was called off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, DeconnexionSousLaQuestionDeFermeture, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Die" : "ShutdownCancelled"); });
