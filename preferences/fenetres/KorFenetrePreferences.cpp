@@ -196,12 +196,15 @@ TKorPref::TKorPref(TReglages& reglages, QWidget* parent) : QWidget(parent), Pref
   auto* panneau = new QHBoxLayout;
   panneau->addStretch();
   BOK = new QPushButton(QStringLiteral("OK"), this);
-  BOK->setDefault(true);
   BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
   Baide = new QPushButton(QStringLiteral("Aide"), this);
   BDefaut = new QPushButton(QStringLiteral("Défaut"), this);
   for (QPushButton* b : {BOK, BAnnuler, Baide, BDefaut}) panneau->addWidget(b);
   disposition->addLayout(panneau);
+  // Enter and the keypad's Enter press the button that has the focus, as Space does: outside a
+  // dialog only an auto-default button takes them. Such a button is drawn as the default one
+  // only while it has the focus; with the focus in a field none is, and Enter presses none.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(true);
 
   connect(BOK, &QPushButton::clicked, this, [this] { Preferences.BOKClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { Ferme(); });
