@@ -1,5 +1,5 @@
 // The preferences window on the offscreen platform: its captions, its size and what fits in it,
-// the tabs of each group with Ctrl+B sent as the system sends keys, Enter on the
+// the tabs of each group with Ctrl+B and Ctrl+Tab sent as the system sends keys, Enter on the
 // buttons and in a field, the type list typed and the boxes clicked, OK writing what the player
 // then reads, the failures of the store told in a box, Défaut's confirmation, the font dialog and
 // the help page.
@@ -224,6 +224,55 @@ class TestFenetrePreferences : public QObject {
     QCOMPARE(OngletsVisibles(), jeu ? joueur : editeur);
     QVERIFY(!Fenetre->Preferences.JeuModifie());
     QVERIFY(!Fenetre->Preferences.EditeurModifie());
+  }
+
+  // Ctrl+Tab and Ctrl+Shift+Tab go round the tabs of the group shown and no others, from
+  // wherever Shift+Tab from OK leads, from a field of the page or from the tabs themselves; the
+  // page shown is always one whose tab is there and selected.
+  void CtrlTabDansLeGroupe_data() {
+    QTest::addColumn<bool>("jeu");
+    QTest::addColumn<bool>("arriere");
+    QTest::addColumn<QString>("depart");
+    for (bool jeu : {true, false})
+      for (bool arriere : {false, true})
+        for (const char* depart : {"Maj+Tab depuis OK", "champ", "onglets"})
+          QTest::addRow("%s, %s, %s", jeu ? "joueur" : "editeur", arriere ? "Ctrl+Maj+Tab" : "Ctrl+Tab", depart)
+              << jeu << arriere << QString::fromLatin1(depart);
+  }
+  void CtrlTabDansLeGroupe() {
+    QFETCH(bool, jeu);
+    QFETCH(bool, arriere);
+    QFETCH(QString, depart);
+    Demarre();
+    QVERIFY(!Fenetre->Preferences.ModeJeu());
+    // The player's group as the user brings it.
+    if (jeu) Touche(Qt::Key_B, Qt::ControlModifier);
+    const QStringList onglets = OngletsVisibles();
+    QCOMPARE(onglets.size(), jeu ? 4 : 5);
+    QTabWidget* const pc = Fenetre->PageControl;
+    qsizetype page = onglets.indexOf(pc->tabText(pc->currentIndex()));
+    QVERIFY(page >= 0);
+    if (depart == QLatin1String("Maj+Tab depuis OK")) {
+      QVERIFY(Fenetre->BOK->hasFocus());
+      Touche(Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (depart == QLatin1String("champ")) {
+      (jeu ? Fenetre->Egood : Fenetre->EListeTypes)->setFocus(Qt::TabFocusReason);
+    } else {
+      pc->tabBar()->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(pc->isAncestorOf(QApplication::focusWidget()));
+    // Once round and one more.
+    for (qsizetype n = 0; n <= onglets.size(); ++n) {
+      if (arriere)
+        Touche(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      else
+        Touche(Qt::Key_Tab, Qt::ControlModifier);
+      page = (page + (arriere ? onglets.size() - 1 : 1)) % onglets.size();
+      QCOMPARE(pc->tabText(pc->currentIndex()), onglets[page]);
+      QVERIFY(pc->isTabVisible(pc->currentIndex()));
+      QCOMPARE(pc->tabBar()->currentIndex(), pc->currentIndex());
+      QCOMPARE(OngletsVisibles(), onglets);
+    }
   }
 
   // Enter and the keypad's Enter press the button that has the focus, as Space does. The button
