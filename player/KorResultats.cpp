@@ -111,13 +111,13 @@ TRecherches& Recherches() {
   return *recherches;
 }
 
-// The key of a name among the lookups: names that differ only by ASCII case or by a final dot
-// name the same host, and the resolver looks up the same name for them.
+// The key of a name among the lookups: names that differ only by ASCII case name the same host,
+// and the resolver looks up the same name for them. A final dot is kept: the resolver applies its
+// search domains to the name without one only, and may answer the two differently.
 QString CleRecherche(const QString& hote) {
   QString cle = hote;
   for (QChar& c : cle)
     if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() - u'A' + u'a');
-  if (cle.endsWith(u'.')) cle.chop(1);
   return cle;
 }
 

@@ -62,8 +62,8 @@ struct TClientResultats {
   std::string NomOrdinateurLocal;         // empty: NomOrdinateur()
   // Resolves the host's name; empty: the system's resolver. Tests put their own. It runs on a
   // thread of its own, which a lookup given up on leaves running with its own copy. One lookup of
-  // a name (its ASCII case and a final dot aside) runs at a time in the process: a report that
-  // comes meanwhile waits for that one, whichever client's resolver it runs.
+  // a name (its ASCII case aside; a final dot makes another name) runs at a time in the process:
+  // a report that comes meanwhile waits for that one, whichever client's resolver it runs.
   std::function<QHostInfo(const QString&)> Resolveur;
   // Hands the connected descriptor to the socket and tells whether the socket took it; empty:
   // QAbstractSocket::setSocketDescriptor. Tests put their own to have it refused, as Qt may.

@@ -83,6 +83,26 @@ QFormLayout* Formulaire(QVBoxLayout* colonne) {
 }
 
 
+// Ctrl+Tab and Ctrl+Shift+Tab with the focus among the pages: the next or the previous page whose
+// tab is shown, going round them; true when the key was one of them. Qt's own round stops on the
+// hidden tabs too, the other group's, showing their page with no tab selected, and a drop-down
+// list takes the key for a search before it reaches the page control.
+bool TourneOnglets(QTabWidget& pages, const QKeyEvent& touche, const QWidget* focus) {
+  const bool tab = touche.key() == Qt::Key_Tab || touche.key() == Qt::Key_Backtab;
+  if (!tab || !(touche.modifiers() & Qt::ControlModifier) || focus == nullptr || !pages.isAncestorOf(focus))
+    return false;
+  const bool arriere = touche.key() == Qt::Key_Backtab || (touche.modifiers() & Qt::ShiftModifier);
+  const int n = pages.count();
+  for (int pas = 1; pas < n; ++pas) {
+    const int page = (pages.currentIndex() + (arriere ? n - pas : pas)) % n;
+    if (pages.isTabVisible(page) && pages.isTabEnabled(page)) {
+      pages.setCurrentIndex(page);
+      break;
+    }
+  }
+  return true;
+}
+
 unsigned Modificateurs(Qt::KeyboardModifiers m) {
   unsigned resultat = 0;
   if (m & Qt::ControlModifier) resultat |= EModificateur::Ctrl;
@@ -196,12 +216,15 @@ TKorPref::TKorPref(TReglages& reglages, QWidget* parent) : QWidget(parent), Pref
   auto* panneau = new QHBoxLayout;
   panneau->addStretch();
   BOK = new QPushButton(QStringLiteral("OK"), this);
-  BOK->setDefault(true);
   BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
   Baide = new QPushButton(QStringLiteral("Aide"), this);
   BDefaut = new QPushButton(QStringLiteral("Défaut"), this);
   for (QPushButton* b : {BOK, BAnnuler, Baide, BDefaut}) panneau->addWidget(b);
   disposition->addLayout(panneau);
+  // Enter and the keypad's Enter press the button that has the focus, as Space does: outside a
+  // dialog only an auto-default button takes them. Such a button is drawn as the default one
+  // only while it has the focus; with the focus in a field none is, and Enter presses none.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(true);
 
   connect(BOK, &QPushButton::clicked, this, [this] { Preferences.BOKClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { Ferme(); });
@@ -460,8 +483,9 @@ void TKorPref::showEvent(QShowEvent* event) {
 bool TKorPref::eventFilter(QObject* objet, QEvent* event) {
   if (event->type() == QEvent::KeyPress && objet == windowHandle()) {
     const auto* touche = static_cast<QKeyEvent*>(event);
-    // The key goes on to the control that has the focus.
+    // The key goes on to the control that has the focus, but for the change of page.
     Preferences.FormKeyDown(touche->key(), Modificateurs(touche->modifiers()));
+    if (TourneOnglets(*PageControl, *touche, focusWidget())) return true;
   }
   return QWidget::eventFilter(objet, event);
 }

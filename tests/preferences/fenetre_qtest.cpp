@@ -1,7 +1,8 @@
 // The preferences window on the offscreen platform: its captions, its size and what fits in it,
-// the tabs of each group and Ctrl+B sent as the system sends keys, the type list typed and the
-// boxes clicked, OK writing what the player then reads, the failures of the store told in a box,
-// Défaut's confirmation, the font dialog and the help page.
+// the tabs of each group with Ctrl+B and Ctrl+Tab sent as the system sends keys, Enter on the
+// buttons and in a field, the type list typed and the boxes clicked, OK writing what the player
+// then reads, the failures of the store told in a box, Défaut's confirmation, the font dialog and
+// the help page.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cards/KorInit.h"
 #include "platform/Ansi.h"
@@ -222,6 +224,109 @@ class TestFenetrePreferences : public QObject {
     QCOMPARE(OngletsVisibles(), jeu ? joueur : editeur);
     QVERIFY(!Fenetre->Preferences.JeuModifie());
     QVERIFY(!Fenetre->Preferences.EditeurModifie());
+  }
+
+  // Ctrl+Tab and Ctrl+Shift+Tab go round the tabs of the group shown and no others, from
+  // wherever Shift+Tab from OK leads, from a field of the page or from the tabs themselves; the
+  // page shown is always one whose tab is there and selected.
+  void CtrlTabDansLeGroupe_data() {
+    QTest::addColumn<bool>("jeu");
+    QTest::addColumn<bool>("arriere");
+    QTest::addColumn<QString>("depart");
+    for (bool jeu : {true, false})
+      for (bool arriere : {false, true})
+        for (const char* depart : {"Maj+Tab depuis OK", "champ", "onglets"})
+          QTest::addRow("%s, %s, %s", jeu ? "joueur" : "editeur", arriere ? "Ctrl+Maj+Tab" : "Ctrl+Tab", depart)
+              << jeu << arriere << QString::fromLatin1(depart);
+  }
+  void CtrlTabDansLeGroupe() {
+    QFETCH(bool, jeu);
+    QFETCH(bool, arriere);
+    QFETCH(QString, depart);
+    Demarre();
+    QVERIFY(!Fenetre->Preferences.ModeJeu());
+    // The player's group as the user brings it.
+    if (jeu) Touche(Qt::Key_B, Qt::ControlModifier);
+    const QStringList onglets = OngletsVisibles();
+    QCOMPARE(onglets.size(), jeu ? 4 : 5);
+    QTabWidget* const pc = Fenetre->PageControl;
+    qsizetype page = onglets.indexOf(pc->tabText(pc->currentIndex()));
+    QVERIFY(page >= 0);
+    if (depart == QLatin1String("Maj+Tab depuis OK")) {
+      QVERIFY(Fenetre->BOK->hasFocus());
+      Touche(Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (depart == QLatin1String("champ")) {
+      (jeu ? Fenetre->Egood : Fenetre->EListeTypes)->setFocus(Qt::TabFocusReason);
+    } else {
+      pc->tabBar()->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(pc->isAncestorOf(QApplication::focusWidget()));
+    // Once round and one more.
+    for (qsizetype n = 0; n <= onglets.size(); ++n) {
+      if (arriere)
+        Touche(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+      else
+        Touche(Qt::Key_Tab, Qt::ControlModifier);
+      page = (page + (arriere ? onglets.size() - 1 : 1)) % onglets.size();
+      QCOMPARE(pc->tabText(pc->currentIndex()), onglets[page]);
+      QVERIFY(pc->isTabVisible(pc->currentIndex()));
+      QCOMPARE(pc->tabBar()->currentIndex(), pc->currentIndex());
+      QCOMPARE(OngletsVisibles(), onglets);
+    }
+  }
+
+  // Enter and the keypad's Enter press the button that has the focus, as Space does. The button
+  // with the focus is the only one drawn as the default; with the focus in a field none is, and
+  // Enter presses none.
+  void EntreeSurLesBoutons_data() {
+    QTest::addColumn<int>("bouton");  // 0 to 4: OK, Annuler, Aide, Défaut, Définir; -1: a field
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<bool>("pave");
+    const char* const noms[] = {"OK", "Annuler", "Aide", "Defaut", "Definir"};
+    for (int bouton = -1; bouton < 5; ++bouton) {
+      const char* nom = bouton < 0 ? "champ" : noms[bouton];
+      QTest::addRow("%s, Entree", nom) << bouton << int(Qt::Key_Return) << false;
+      QTest::addRow("%s, Entree du pave", nom) << bouton << int(Qt::Key_Enter) << true;
+      QTest::addRow("%s, Espace", nom) << bouton << int(Qt::Key_Space) << false;
+    }
+  }
+  void EntreeSurLesBoutons() {
+    QFETCH(int, bouton);
+    QFETCH(int, touche);
+    QFETCH(bool, pave);
+    Demarre();
+    QList<QUrl> ouvertes;
+    AideNotee(ouvertes);
+    Reponse = QMessageBox::Cancel;
+    int dialoguesPolice = 0;
+    Fenetre->DialogueFont = [&dialoguesPolice](QFont&) {
+      ++dialoguesPolice;
+      return false;
+    };
+    const QList<QPushButton*> boutons{Fenetre->BOK, Fenetre->BAnnuler, Fenetre->Baide, Fenetre->BDefaut,
+                                      Fenetre->BPolice};
+    std::vector<std::unique_ptr<QSignalSpy>> clics;
+    for (QPushButton* b : boutons) clics.push_back(std::make_unique<QSignalSpy>(b, &QPushButton::clicked));
+    // The buttons reached as the user does: OK has the focus when the window opens, Tab goes on.
+    QVERIFY(Fenetre->BOK->hasFocus());
+    if (bouton < 0) {
+      Fenetre->EListeTypes->setFocus(Qt::TabFocusReason);
+    } else if (bouton == 4) {
+      Fenetre->PageControl->setCurrentWidget(Fenetre->TSAffichage);
+      Fenetre->BPolice->setFocus(Qt::TabFocusReason);
+    } else {
+      for (int i = 0; i < bouton; ++i) Touche(Qt::Key_Tab);
+      QVERIFY(boutons[bouton]->hasFocus());
+    }
+    for (QPushButton* b : boutons) QCOMPARE(b->isDefault(), b->hasFocus());
+    Touche(Qt::Key(touche), pave ? Qt::KeypadModifier : Qt::NoModifier);
+    for (int i = 0; i < boutons.size(); ++i)
+      QCOMPARE(clics[static_cast<std::size_t>(i)]->count(), i == bouton ? 1 : 0);
+    // And what the button does: OK and Annuler close, Aide opens the help, Défaut asks first.
+    QCOMPARE(Fenetre->isVisible(), bouton != 0 && bouton != 1);
+    QCOMPARE(ouvertes.size(), bouton == 2 ? 1 : 0);
+    QCOMPARE(Boites.size(), bouton == 3 ? 1 : 0);
+    QCOMPARE(dialoguesPolice, bouton == 4 ? 1 : 0);
   }
 
   void LesTypesTapesEtCoches() {

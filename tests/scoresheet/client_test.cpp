@@ -1,8 +1,9 @@
 // The player's report against the real server, and against loopback peers that refuse, never
 // answer the connection, accept and stay silent, close before their lines or reset the
 // connection; a name lookup slower than the connect time-out, one at a time for a name however
-// many reports wait for it, whichever way its name is spelled; a socket that Qt refuses; and a
-// process with no descriptor left for the connection's duplicate.
+// many reports wait for it, shared by the spellings that differ by ASCII case only and never by a
+// name and the same with a final dot; a socket that Qt refuses; and a process with no descriptor
+// left for the connection's duplicate.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ struct ServeurReel {
 };
 
 // A resolver held until the test lets it go, which counts its calls: all of them, those running
-// at once and those ended. Its answer is 127.0.0.1.
+// at once and those ended. Its answer is 127.0.0.1, or no host for the names that Introuvable
+// picks.
 struct TResolveurRetenu {
   std::mutex M;
   std::condition_variable Cv;
@@ -91,6 +93,7 @@ struct TResolveurRetenu {
   int EnCours = 0;
   int MaxEnCours = 0;
   int Finis = 0;
+  std::function<bool(const QString& nom)> Introuvable;
 
   void Libere() {
     std::lock_guard<std::mutex> l(M);
@@ -112,7 +115,12 @@ std::function<QHostInfo(const QString&)> Resolveur(std::shared_ptr<TResolveurRet
     r->Cv.notify_all();
     QHostInfo info;
     info.setHostName(nom);
-    info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+    if (r->Introuvable && r->Introuvable(nom)) {
+      info.setError(QHostInfo::HostNotFound);
+      info.setErrorString(QStringLiteral("Host not found"));
+    } else {
+      info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+    }
     return info;
   };
 }
@@ -326,94 +334,123 @@ TEST(ClientResultats, RechercheDuNomBorneeParLeDelaiDeConnexion) {
   EXPECT_EQ(s.Table.Instantane().Lignes[1][1], "Bob");
 }
 
-// One lookup of a name at a time: reports that come while it is held wait for that one, each
-// within its own DelaiConnexion, and start no other; the thread goes once the lookup is let go,
-// and the next report asks again.
+// One lookup of a name at a time. Spellings that differ only by ASCII case share it; a final dot
+// makes another name, which the resolver may answer otherwise (this system's finds "localhost"
+// and not "localhost."), and so does a letter outside ASCII in another case. Reports that come
+// while the lookups are held wait for theirs, each within its own DelaiConnexion, and start no
+// other; once let go, each waiting report has its own name's answer, the threads go, and the next
+// report asks again.
 TEST(ClientResultats, UneSeuleRechercheEnCoursParNom) {
-  auto verrou = std::make_shared<TResolveurRetenu>();
-  ServeurReel s;
-  TClientResultats c = Client(s.Tcp.Port());
-  c.Hote = " feuille-retenue ";
-  c.DelaiConnexion = 10000;
-  c.DelaiReponse = 10000;
-  c.Resolveur = Resolveur(verrou);
-  const int filsAvant = FilsEnCours();
-  // The first report starts the lookup and waits for it as long as its DelaiConnexion allows.
-  bool premier = false;
-  std::atomic<bool> premierFini = false;
-  std::thread attente([&] {
-    premier = EnvoieResultat(c, "Premier", "q.kqq", 1, 2);
-    premierFini = true;
-  });
-  bool demarree = false;
-  {
-    std::unique_lock<std::mutex> l(verrou->M);
-    demarree = verrou->Cv.wait_for(l, std::chrono::seconds(10), [&] { return verrou->Appels == 1; });
-  }
-  if (!demarree) {
-    verrou->Libere();
-    attente.join();
-    FAIL() << "recherche jamais demandée";
-  }
-  const int filsRecherche = FilsEnCours();
-
-  // 200 reports from several threads at once, the name typed with or without its spaces, in
-  // either case, with or without its final dot: the name that the resolver looks up.
-  const char* const variantes[] = {"feuille-retenue", "FEUILLE-RETENUE", "feuille-retenue.", " Feuille-Retenue. "};
-  TClientResultats presse = c;
-  presse.DelaiConnexion = 20;
-  constexpr int NbFils = 8;
-  constexpr int NbParFil = 25;
-  std::vector<std::thread> fils;
-  for (int f = 0; f < NbFils; ++f)
-    fils.emplace_back([presse, variante = variantes[f % std::size(variantes)]]() mutable {
-      presse.Hote = variante;
-      for (int i = 0; i < NbParFil; ++i) {
-        const auto debut = std::chrono::steady_clock::now();
+  struct TCas {
+    const char* Nom;
+    std::vector<std::string> Variantes;  // as typed, blanks around included
+    int Recherches;                      // the lookups that they make
+  };
+  const TCas cas[] = {
+      {"casse ASCII", {"feuille-retenue", "FEUILLE-RETENUE", " Feuille-Retenue ", "feuille-RETENUE"}, 1},
+      {"casse ASCII, point final", {"feuille-retenue.", "FEUILLE-RETENUE.", " Feuille-Retenue. "}, 1},
+      {"avec et sans point final", {"feuille-retenue", "feuille-retenue."}, 2},
+      {"les deux en toute casse", {" Feuille-Retenue ", "feuille-retenue.", "FEUILLE-RETENUE", "Feuille-Retenue. "}, 2},
+      {"casse hors ASCII", {"feuille-été"_a, "FEUILLE-éTé"_a, "feuille-ÉTÉ"_a}, 2},
+  };
+  // As this system's resolver: the name with a final dot has no host.
+  auto introuvable = [](const QString& nom) { return nom.endsWith(u'.'); };
+  for (const TCas& k : cas) {
+    SCOPED_TRACE(k.Nom);
+    auto verrou = std::make_shared<TResolveurRetenu>();
+    verrou->Introuvable = introuvable;
+    ServeurReel s;
+    TClientResultats c = Client(s.Tcp.Port());
+    c.DelaiConnexion = 20000;
+    c.DelaiReponse = 10000;
+    c.Resolveur = Resolveur(verrou);
+    const int filsAvant = FilsEnCours();
+    // A report of each spelling starts or joins its lookup and waits for it as long as its
+    // DelaiConnexion allows.
+    std::vector<std::optional<EGenreEchec>> echecs(k.Variantes.size());
+    std::atomic<int> finis = 0;
+    std::vector<std::thread> attentes;
+    for (std::size_t i = 0; i < k.Variantes.size(); ++i)
+      attentes.emplace_back([&, i, client = c]() mutable {
+        client.Hote = k.Variantes[i];
         try {
-          EchangeResultat(presse, "Bob", "q.kqq", 1, 2);
-          ADD_FAILURE() << "rapport passé sans adresse";
+          EchangeResultat(client, "Bob", "q.kqq", 1, 2);
         } catch (const EErreurResultats& e) {
-          EXPECT_EQ(e.Genre, EGenreEchec::DelaiConnexion);
-          EXPECT_EQ(e.Message(), "Temps de connexion dépassé."_a);
+          echecs[i] = e.Genre;
         }
-        const auto duree = std::chrono::steady_clock::now() - debut;
-        EXPECT_GE(duree, std::chrono::milliseconds(presse.DelaiConnexion));
-        EXPECT_LT(duree, std::chrono::milliseconds(presse.DelaiConnexion) + std::chrono::seconds(3));
-      }
-    });
-  for (std::thread& f : fils) f.join();
-  EXPECT_LE(FilsEnCours(), filsRecherche) << "avant : " << filsAvant << ", recherche en cours : " << filsRecherche;
-  // The preferences' test waits for the same lookup.
-  for (const char* variante : variantes) {
-    presse.Hote = variante;
-    EXPECT_EQ(EchecDeTesteConnexion(presse), EGenreEchec::DelaiConnexion) << variante;
-  }
-  EXPECT_LE(FilsEnCours(), filsRecherche);
-  {
-    std::lock_guard<std::mutex> l(verrou->M);
-    EXPECT_EQ(verrou->Appels, 1);
-    EXPECT_EQ(verrou->MaxEnCours, 1);
-  }
-  EXPECT_FALSE(premierFini);
+        ++finis;
+      });
+    {
+      std::unique_lock<std::mutex> l(verrou->M);
+      EXPECT_TRUE(verrou->Cv.wait_for(l, std::chrono::seconds(5), [&] { return verrou->Appels >= k.Recherches; }))
+          << verrou->Appels << " recherches";
+    }
+    const int filsRecherche = FilsEnCours();
 
-  // Let go, the lookup answers the report still waiting for it, and its thread ends.
-  verrou->Libere();
-  attente.join();
-  EXPECT_TRUE(premier);
-  EXPECT_TRUE(Attend([&] { return FilsEnCours() <= filsAvant; })) << FilsEnCours() << " fils pour " << filsAvant;
-  // Nothing kept of the answer: the next report asks again, and goes through.
-  EXPECT_TRUE(EnvoieResultat(c, "Suivant", "q.kqq", 1, 2));
-  {
-    std::lock_guard<std::mutex> l(verrou->M);
-    EXPECT_EQ(verrou->Appels, 2);
-    EXPECT_EQ(verrou->MaxEnCours, 1);
+    // 200 reports from several threads at once, in every spelling.
+    TClientResultats presse = c;
+    presse.DelaiConnexion = 20;
+    constexpr int NbFils = 8;
+    constexpr int NbParFil = 25;
+    std::vector<std::thread> fils;
+    for (int f = 0; f < NbFils; ++f)
+      fils.emplace_back([presse, variante = k.Variantes[f % k.Variantes.size()]]() mutable {
+        presse.Hote = variante;
+        for (int i = 0; i < NbParFil; ++i) {
+          const auto debut = std::chrono::steady_clock::now();
+          try {
+            EchangeResultat(presse, "Bob", "q.kqq", 1, 2);
+            ADD_FAILURE() << "rapport passé sans adresse";
+          } catch (const EErreurResultats& e) {
+            EXPECT_EQ(e.Genre, EGenreEchec::DelaiConnexion);
+            EXPECT_EQ(e.Message(), "Temps de connexion dépassé."_a);
+          }
+          const auto duree = std::chrono::steady_clock::now() - debut;
+          EXPECT_GE(duree, std::chrono::milliseconds(presse.DelaiConnexion));
+          EXPECT_LT(duree, std::chrono::milliseconds(presse.DelaiConnexion) + std::chrono::seconds(3));
+        }
+      });
+    for (std::thread& f : fils) f.join();
+    EXPECT_LE(FilsEnCours(), filsRecherche) << "avant : " << filsAvant << ", recherches en cours : " << filsRecherche;
+    // The preferences' test waits for the same lookups.
+    for (const std::string& variante : k.Variantes) {
+      presse.Hote = variante;
+      EXPECT_EQ(EchecDeTesteConnexion(presse), EGenreEchec::DelaiConnexion) << variante;
+    }
+    EXPECT_LE(FilsEnCours(), filsRecherche);
+    {
+      std::lock_guard<std::mutex> l(verrou->M);
+      EXPECT_EQ(verrou->Appels, k.Recherches);
+      EXPECT_EQ(verrou->MaxEnCours, k.Recherches);
+    }
+    EXPECT_EQ(finis.load(), 0);
+
+    // Let go, each lookup answers the reports still waiting for it, with its own name's answer.
+    verrou->Libere();
+    for (std::thread& t : attentes) t.join();
+    int passes = 0;
+    for (std::size_t i = 0; i < k.Variantes.size(); ++i) {
+      if (introuvable(ansi::VersQString(k.Variantes[i]).trimmed())) {
+        EXPECT_EQ(echecs[i], EGenreEchec::HoteIntrouvable) << k.Variantes[i];
+      } else {
+        EXPECT_EQ(echecs[i], std::nullopt) << k.Variantes[i];
+        ++passes;
+      }
+    }
+    EXPECT_TRUE(Attend([&] { return FilsEnCours() <= filsAvant; })) << FilsEnCours() << " fils pour " << filsAvant;
+    // Nothing kept of the answers: the next report asks again.
+    c.Hote = k.Variantes[0];
+    const bool trouve = !introuvable(ansi::VersQString(c.Hote).trimmed());
+    EXPECT_EQ(EnvoieResultat(c, "Suivant", "q.kqq", 1, 2), trouve);
+    {
+      std::lock_guard<std::mutex> l(verrou->M);
+      EXPECT_EQ(verrou->Appels, k.Recherches + 1);
+      EXPECT_EQ(verrou->MaxEnCours, k.Recherches);
+    }
+    // The reports that went through, each once.
+    EXPECT_EQ(s.Table.Generation(), static_cast<std::uint64_t>(passes + (trouve ? 1 : 0)));
+    EXPECT_TRUE(Attend([&] { return FilsEnCours() <= filsAvant; }));
   }
-  const TInstantane t = s.Table.Instantane();
-  ASSERT_EQ(t.Lignes.size(), 3u);
-  EXPECT_EQ(t.Lignes[1][1], "Premier");
-  EXPECT_EQ(t.Lignes[2][1], "Suivant");
-  EXPECT_TRUE(Attend([&] { return FilsEnCours() <= filsAvant; }));
 }
 
 // Failed reports leave nothing open behind them.
