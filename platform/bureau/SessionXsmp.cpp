@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 
 #include <vector>
