@@ -183,7 +183,6 @@ class BureauReel : public DossierTemporaire {
   void TearDown() override {
     // The windows shown and the session's own last messages, for a failure's diagnosis.
     if (HasFailure() && Bureau) {
-      if (getenv("SHOT")) Execute({"import", "-window", "root", getenv("SHOT")}, {{"DISPLAY", Bureau->Affichage()}});
       for (const std::string& id : Fenetres(Bureau->Affichage(), ".+"))
         std::printf("[%s] window shown: %s\n", Nom,
                     Xdotool(Bureau->Affichage(), {"getwindowname", id}).value_or("?").c_str());
@@ -197,7 +196,7 @@ class BureauReel : public DossierTemporaire {
     Autre.reset();
     Programme.reset();
     Bureau.reset();
-    if (!getenv("GARDE")) DossierTemporaire::TearDown(); else std::printf("kept %s\n", Dossier.c_str());
+    DossierTemporaire::TearDown();
   }
 
   // Starts the program as a client of the session, with settings of its own, and waits for its
@@ -280,18 +279,29 @@ class BureauReel : public DossierTemporaire {
   void RetiensAutre() { ASSERT_TRUE(Autre->Signale(SIGSTOP)); }
   void RelacheAutre() { ASSERT_TRUE(Autre->Signale(SIGCONT)); }
 
-  // How the program ended after the session's end: its exit code, or -1 with the boxes still up.
+  // Notes the logout's boxes shown now.
+  void NoteBoites() {
+    for (const char* titre : {Avertissement, Confirmation})
+      if (!Fenetres(Bureau->Affichage(), titre).empty()) BoitesApres.insert(titre);
+  }
+  // How the program ended after the session's end (within 10 s): its exit code, or -1. The boxes
+  // it shows meanwhile are noted.
   int Fin(TProcessus& programme, const char* nom) {
-    if (programme.Attends(10s)) {
+    const auto fin = Horloge::now() + 10s;
+    while (!programme.Attends(200ms) && Horloge::now() < fin) NoteBoites();
+    if (programme.Attends(0ms)) {
       std::printf("[%s] %s ended, exit code %d\n", Nom, nom, programme.Code());
       return programme.Code();
     }
-    std::string boites;
-    for (const char* titre : {Avertissement, Confirmation})
-      if (!Fenetres(Bureau->Affichage(), titre).empty()) boites += std::string(" '") + titre + "'";
-    std::printf("[%s] %s still running 10 s after the session's end, boxes up:%s\n", Nom, nom,
-                boites.empty() ? " none" : boites.c_str());
+    std::printf("[%s] %s still running 10 s after the session's end\n", Nom, nom);
     return -1;
+  }
+  // No box was shown once the last one was answered: prints the ones that were.
+  bool AucuneBoiteApres() {
+    std::string titres;
+    for (const std::string& t : BoitesApres) titres += " '" + t + "'";
+    std::printf("[%s] boxes shown after the last answer:%s\n", Nom, titres.empty() ? " none" : titres.c_str());
+    return BoitesApres.empty();
   }
   // Nobody but the score sheet listened on its port while the reports were counted: stops the
   // watch.
@@ -305,7 +315,9 @@ class BureauReel : public DossierTemporaire {
 
   // The session is over (its manager exited) within the time.
   bool SessionFinie(std::chrono::seconds delai = 20s) {
-    const bool fini = Bureau->Termine(delai);
+    const auto fin = Horloge::now() + delai;
+    bool fini;
+    while (!(fini = Bureau->Termine(200ms)) && Horloge::now() < fin) NoteBoites();
     std::printf("[%s] session %s %.1f s after the logout's request\n", Nom, fini ? "ended" : "still running",
                 Secondes(Horloge::now() - Demande));
     return fini;
@@ -322,6 +334,7 @@ class BureauReel : public DossierTemporaire {
   std::string Origine;  // the editor's file as it was
   Horloge::time_point Demande;  // the logout's request
   int Redemandes = 0;  // boxes asked again by the score sheet
+  std::set<std::string> BoitesApres;  // the logout's boxes seen after the last answer
   std::unique_ptr<TGardePort> Garde;  // watches the results port while the score sheet holds it
 };
 
@@ -352,7 +365,7 @@ TEST_P(ReelEditeur, RienANeDemandeRienEtLaSessionFinit) {
   Deconnecte();
   EXPECT_TRUE(SessionFinie());
   EXPECT_NE(Fin(*Programme, "KorEdit"), -1) << "still running";
-  EXPECT_TRUE(Fenetres(Bureau->Affichage(), Avertissement).empty());
+  EXPECT_TRUE(AucuneBoiteApres());
   EXPECT_NE(LitOctets(Reglages()).find("Classe.xkqr"), std::string::npos) << "settings not written";
 }
 
@@ -363,6 +376,7 @@ TEST_P(ReelEditeur, NonPuisLaFinSansQuestionReglagesEcrits) {
   Repond(Avertissement, {"alt+n"});
   EXPECT_TRUE(SessionFinie());
   EXPECT_EQ(Fin(*Autre, "KorEdit"), 0);
+  EXPECT_TRUE(AucuneBoiteApres());
   EXPECT_EQ(LitOctets(Chemin("Classe.xkqr")), Origine);
   const std::string reglages = LitOctets(Reglages());
   const bool ecrits = reglages.find("Classe.xkqr") != std::string::npos;
@@ -408,12 +422,13 @@ TEST_P(ReelFeuille, OKLaDeconnexionRetenueRienAccuseJusquALaFin) {
   PortTenuSeul();
   std::printf("[%s] reports acknowledged after the OK: %d (boxes asked again before it: %d)\n", Nom, apres,
               Redemandes);
-  EXPECT_TRUE(finie);
-  EXPECT_EQ(apres, 0);
-  EXPECT_EQ(code, 0);
   if (Autre) {
     EXPECT_EQ(Fin(*Autre, "KorEdit"), 0);
   }
+  EXPECT_TRUE(finie);
+  EXPECT_EQ(apres, 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(AucuneBoiteApres());
 }
 
 // Nothing unsaved (no result yet): no question, yet from the logout's request on it takes
@@ -425,8 +440,8 @@ TEST_P(ReelFeuille, RienANonSauveRienAccuseDesLaDemande) {
   ASSERT_FALSE(HasFatalFailure());
   Deconnecte();
   ASSERT_TRUE(AttendsFenetre(Bureau->Affichage(), Avertissement)) << "the editor's question";
-  // Both were asked together: the score sheet has answered by now.
-  std::this_thread::sleep_for(300ms);
+  // Both were asked together: the score sheet, with nothing to ask, has answered by now.
+  std::this_thread::sleep_for(1s);
   const Horloge::time_point debut = Horloge::now();
   std::optional<int> pendant;
   {
@@ -441,9 +456,9 @@ TEST_P(ReelFeuille, RienANonSauveRienAccuseDesLaDemande) {
     EXPECT_TRUE(finie);
     EXPECT_EQ(code, 0);
   }
-  EXPECT_EQ(pendant, 0);
-  EXPECT_TRUE(Fenetres(Bureau->Affichage(), Confirmation).empty()) << "a box of the score sheet";
   EXPECT_EQ(Fin(*Autre, "KorEdit"), 0);
+  EXPECT_EQ(pendant, 0);
+  EXPECT_TRUE(AucuneBoiteApres());
 }
 
 // Its OK, then the editor's Annuler: the logout is called off, and the score sheet takes reports
@@ -504,16 +519,19 @@ TEST_P(ReelJoueur, OKPuisLaFinLaPartieAbandonneeRapporteeSelonLeReglage) {
   std::filesystem::copy_file(ORVALINE_SOURCE_DIR "/samples/Capitales.xkqq", quiz);
   Programme = Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq", Fenetre);
   ASSERT_FALSE(Fenetre.empty());
-  // "Commencer": the first question, a game under way.
+  // "Commencer", the pupil's name (asked since the results go to a score sheet): the first
+  // question, a game under way.
   std::this_thread::sleep_for(500ms);
   ASSERT_TRUE(Touches(Bureau->Affichage(), Fenetre, {"Return"}));
+  Repond("Candidat", {"e", "l", "e", "v", "e", "Return"});
   std::this_thread::sleep_for(800ms);
   Deconnecte();
   Repond(Confirmation, {"Return"});
   EXPECT_TRUE(SessionFinie());
   EXPECT_EQ(Fin(*Programme, "Orvaline"), 0);
+  EXPECT_TRUE(AucuneBoiteApres());
   const std::vector<std::string> lignes = feuille.Lignes();
-  const bool rapportee = lignes.size() == 1 && lignes[0].find("Capitales.xkqq") != std::string::npos;
+  const bool rapportee = lignes.size() == 1 && lignes[0].find("\televe\tCapitales.xkqq\t") != std::string::npos;
   std::printf("[%s] reports of interrupted games %s: %zu received%s%s\n", Nom, rapporteInterrompues ? "on" : "off",
               lignes.size(), lignes.empty() ? "" : ", ", lignes.empty() ? "" : lignes[0].c_str());
   if (rapporteInterrompues) {
@@ -522,7 +540,9 @@ TEST_P(ReelJoueur, OKPuisLaFinLaPartieAbandonneeRapporteeSelonLeReglage) {
     EXPECT_TRUE(lignes.empty());
   }
   const std::string reglages = LitOctets(Reglages());
-  EXPECT_NE(reglages.find("Capitales.xkqq"), std::string::npos) << reglages;
+  const bool ecrits = reglages.find("Capitales.xkqq") != std::string::npos;
+  std::printf("[%s] Orvaline's settings %s\n", Nom, ecrits ? "written" : "NOT written");
+  EXPECT_TRUE(ecrits) << reglages;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bureaux, ReelJoueur,
