@@ -177,7 +177,8 @@ std::string TBureauReel::DemarreBusSysteme() {
   ::close(tube[1]);
   const std::optional<std::string> adresse = LitLigne(tube[0], 10s);
   ::close(tube[0]);
-  if (!FBusSysteme->Lance() || !adresse || adresse->empty()) return "dbus-daemon (the stand-in system bus) did not start";
+  if (!FBusSysteme->Lance() || !adresse || adresse->empty())
+    return "dbus-daemon (the stand-in system bus) did not start";
   FAdresseBusSysteme = *adresse;
   return "";
 }

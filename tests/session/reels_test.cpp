@@ -54,10 +54,13 @@ bool AttendsDisparition(const std::string& affichage, const std::string& titre, 
 // The socket inodes of that process's descriptors.
 std::set<std::string> Sockets(pid_t pid) {
   std::set<std::string> inodes;
+  // The process may end meanwhile: nothing here throws.
   std::error_code e;
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", e)) {
-    const std::string cible = std::filesystem::read_symlink(fd.path(), e).string();
-    if (cible.rfind("socket:[", 0) == 0) inodes.insert(cible.substr(8, cible.size() - 9));
+  for (std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", e), fin; !e && fd != fin;
+       fd.increment(e)) {
+    std::error_code lien;
+    const std::string cible = std::filesystem::read_symlink(fd->path(), lien).string();
+    if (!lien && cible.rfind("socket:[", 0) == 0) inodes.insert(cible.substr(8, cible.size() - 9));
   }
   return inodes;
 }
@@ -96,7 +99,8 @@ bool AttendsPortLibre(std::chrono::seconds delai = 60s) {
 bool TenuPar(pid_t pid) {
   const std::set<std::string> ecoutes = Ecoutes(PortFeuilleNotes);
   const std::set<std::string> siens = Sockets(pid);
-  return !ecoutes.empty() && std::all_of(ecoutes.begin(), ecoutes.end(), [&](const std::string& i) { return siens.count(i); });
+  return !ecoutes.empty() &&
+         std::all_of(ecoutes.begin(), ecoutes.end(), [&](const std::string& i) { return siens.count(i) > 0; });
 }
 
 // Watches, for as long as it lives, that nobody but that process listens on the results port:
@@ -235,7 +239,8 @@ class BureauReel : public DossierTemporaire {
     Programme = Lance(KORSERVER, {}, "Orvaline : Feuille de Notes", Fenetre);
     ASSERT_FALSE(Fenetre.empty());
     bool ecoute = false;
-    for (int essai = 0; essai < 50 && !(ecoute = TenuPar(Programme->Pid())); ++essai) std::this_thread::sleep_for(100ms);
+    for (int essai = 0; essai < 50 && !(ecoute = TenuPar(Programme->Pid())); ++essai)
+      std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(ecoute) << "the score sheet does not hold port " << PortFeuilleNotes;
     Garde = std::make_unique<TGardePort>(Programme->Pid());
     if (!unResultat) return;
