@@ -27,8 +27,11 @@ namespace test_session {
 // the object if it is still running.
 class TProcessus {
  public:
+  // groupe: the process leads a process group of its own, which is ended whole with the object
+  // (what it started and left running included).
   TProcessus(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables,
-             int sortie = -1) {
+             int sortie = -1, bool groupe = false)
+      : FGroupe(groupe) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string ligne = *e;
@@ -47,10 +50,18 @@ class TProcessus {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (sortie >= 0) posix_spawn_file_actions_adddup2(&actions, sortie, STDOUT_FILENO);
-    if (::posix_spawnp(&FPid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) FPid = -1;
+    posix_spawnattr_t attributs;
+    posix_spawnattr_init(&attributs);
+    if (groupe) {
+      posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETPGROUP);
+      posix_spawnattr_setpgroup(&attributs, 0);
+    }
+    if (::posix_spawnp(&FPid, argv[0], &actions, &attributs, argv.data(), envp.data()) != 0) FPid = -1;
+    posix_spawnattr_destroy(&attributs);
     posix_spawn_file_actions_destroy(&actions);
   }
   ~TProcessus() {
+    if (FPid > 0 && FGroupe) ::kill(-FPid, SIGKILL);
     if (FPid > 0 && !FFini) {
       ::kill(FPid, SIGKILL);
       ::waitpid(FPid, &FStatut, 0);
@@ -77,8 +88,11 @@ class TProcessus {
   bool EnCours() { return FPid > 0 && !Attends(std::chrono::milliseconds(0)); }
   // The exit code of a process that ended by itself, else -1.
   int Code() const { return FFini && WIFEXITED(FStatut) ? WEXITSTATUS(FStatut) : -1; }
+  // Sends that signal to the process, while it runs.
+  bool Signale(int signal) { return EnCours() && ::kill(FPid, signal) == 0; }
 
  private:
+  bool FGroupe = false;
   pid_t FPid = -1;
   int FStatut = 0;
   bool FFini = false;
@@ -108,25 +122,34 @@ class TServeurX {
   std::string FAffichage;
 };
 
-// Runs xdotool on that display; its output (every line), or nothing when it fails.
-inline std::optional<std::vector<std::string>> XdotoolLignes(const std::string& affichage,
-                                                             const std::vector<std::string>& arguments) {
+// Runs a command to its end (within 10 s) with those variables set; its whole output, or nothing
+// when it fails.
+inline std::optional<std::string> Execute(const std::vector<std::string>& ligne,
+                                          const std::map<std::string, std::string>& variables) {
   int tube[2];
   if (::pipe2(tube, O_CLOEXEC) != 0) return std::nullopt;
-  std::vector<std::string> ligne{"xdotool"};
-  ligne.insert(ligne.end(), arguments.begin(), arguments.end());
-  TProcessus xdotool(ligne, {{"DISPLAY", affichage}}, tube[1]);
+  TProcessus commande(ligne, variables, tube[1]);
   ::close(tube[1]);
   std::string sortie;
   char tampon[256];
   ssize_t n;
   while ((n = ::read(tube[0], tampon, sizeof tampon)) > 0) sortie.append(tampon, static_cast<std::size_t>(n));
   ::close(tube[0]);
-  if (!xdotool.Attends(std::chrono::seconds(10)) || xdotool.Code() != 0) return std::nullopt;
+  if (!commande.Attends(std::chrono::seconds(10)) || commande.Code() != 0) return std::nullopt;
+  return sortie;
+}
+
+// Runs xdotool on that display; its output (every line), or nothing when it fails.
+inline std::optional<std::vector<std::string>> XdotoolLignes(const std::string& affichage,
+                                                             const std::vector<std::string>& arguments) {
+  std::vector<std::string> ligne{"xdotool"};
+  ligne.insert(ligne.end(), arguments.begin(), arguments.end());
+  const std::optional<std::string> sortie = Execute(ligne, {{"DISPLAY", affichage}});
+  if (!sortie) return std::nullopt;
   std::vector<std::string> lignes;
-  for (std::size_t debut = 0; debut < sortie.size();) {
-    const std::size_t fin = std::min(sortie.find('\n', debut), sortie.size());
-    lignes.push_back(sortie.substr(debut, fin - debut));
+  for (std::size_t debut = 0; debut < sortie->size();) {
+    const std::size_t fin = std::min(sortie->find('\n', debut), sortie->size());
+    lignes.push_back(sortie->substr(debut, fin - debut));
     debut = fin + 1;
   }
   return lignes;
@@ -171,6 +194,18 @@ inline bool Touches(const std::string& affichage, const std::string& fenetre, co
   std::vector<std::string> arguments{"key", "--clearmodifiers", "--delay", "50"};
   arguments.insert(arguments.end(), touches.begin(), touches.end());
   return Xdotool(affichage, arguments).has_value();
+}
+
+// Types into the shown card's body in that editor window, where a click puts the cursor.
+inline bool Modifie(const std::string& affichage, const std::string& fenetre, const std::vector<std::string>& touches) {
+  if (!Xdotool(affichage, {"mousemove", "--window", fenetre, "300", "200", "click", "1"})) return false;
+  std::vector<std::string> frappe{"space"};
+  frappe.insert(frappe.end(), touches.begin(), touches.end());
+  if (!Touches(affichage, fenetre, frappe)) return false;
+  // The keys reach the program on its X connection, the manager's word on another: they are
+  // given time to be read first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return true;
 }
 
 }  // namespace test_session

@@ -5,73 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <filesystem>
-#include <mutex>
 
 #include "../Outils.h"
-#include "../scoresheet/ReseauTest.h"
 #include "Bureau.h"
 #include "GestionnaireSession.h"
-#include "platform/ProtocoleResultats.h"
+#include "Joueurs.h"
 
 using namespace test_session;
 using namespace std::chrono_literals;
-using Horloge = std::chrono::steady_clock;
-
-namespace {
-
-// One report as a player sends it; true when the score sheet acknowledged it.
-bool Rapporte(const std::string& candidat) {
-  test_reseau::TPair pair(PortFeuilleNotes);
-  if (!pair.Connecte || !pair.LitLigne(2000)) return false;
-  if (!pair.Envoie(std::string(MotSendData) + "\tposte\t" + candidat + "\tquiz.xkqq\t5\t10\r\n")) return false;
-  const std::optional<std::string> reponse = pair.LitLigne(2000);
-  return reponse && *reponse == "200 Well received";
-}
-
-// Players reporting one after the other, 20 ms apart, for as long as it lives: the instants of
-// the reports acknowledged.
-class TJoueurs {
- public:
-  TJoueurs()
-      : FFil([this] {
-          for (int i = 0; !FFin; ++i) {
-            if (Rapporte("eleve" + std::to_string(i))) {
-              std::lock_guard<std::mutex> verrou(FVerrou);
-              FRecus.push_back(Horloge::now());
-            }
-            std::this_thread::sleep_for(20ms);
-          }
-        }) {}
-  ~TJoueurs() {
-    FFin = true;
-    FFil.join();
-  }
-  // How many reports were acknowledged between the two instants.
-  int RecusEntre(Horloge::time_point debut, Horloge::time_point fin) {
-    std::lock_guard<std::mutex> verrou(FVerrou);
-    return static_cast<int>(std::count_if(FRecus.begin(), FRecus.end(), [&](auto t) { return t >= debut && t <= fin; }));
-  }
-  // The first report acknowledged after that instant, once one is (within 12 s).
-  std::optional<Horloge::time_point> PremierApres(Horloge::time_point debut) {
-    for (int i = 0; i < 120; ++i) {
-      std::this_thread::sleep_for(100ms);
-      std::lock_guard<std::mutex> verrou(FVerrou);
-      for (auto t : FRecus)
-        if (t >= debut) return t;
-    }
-    return std::nullopt;
-  }
-
- private:
-  std::atomic<bool> FFin = false;
-  std::mutex FVerrou;
-  std::vector<Horloge::time_point> FRecus;
-  std::thread FFil;
-};
-
-}  // namespace
 
 class Deconnexion : public DossierTemporaire {
  protected:
@@ -173,13 +115,7 @@ class Deconnexion : public DossierTemporaire {
 
   // Types into the shown card's body in that editor window, where a click puts the cursor.
   void Modifie(const std::string& fenetre, const std::vector<std::string>& touches) {
-    ASSERT_TRUE(Xdotool(X.Affichage(), {"mousemove", "--window", fenetre, "300", "200", "click", "1"}));
-    std::vector<std::string> frappe{"space"};
-    frappe.insert(frappe.end(), touches.begin(), touches.end());
-    ASSERT_TRUE(Touches(X.Affichage(), fenetre, frappe));
-    // The keys reach the program on its X connection, the manager's word on another: they are
-    // given time to be read first.
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test_session::Modifie(X.Affichage(), fenetre, touches));
   }
 
   TServeurX X;
