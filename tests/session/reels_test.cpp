@@ -480,13 +480,15 @@ TEST_P(ReelFeuille, OKPuisAnnulerAilleursLesRapportsReprennent) {
   RelacheAutre();
   ASSERT_TRUE(AttendsFenetre(Bureau->Affichage(), Avertissement)) << "the editor's question";
   std::this_thread::sleep_for(2s);
+  // Counted up to the key: the score sheet may take reports again before the box is seen gone.
+  const Horloge::time_point touche = Horloge::now();
   const Horloge::time_point annulation = Repond(Avertissement, {"Escape"});
-  const std::optional<Horloge::time_point> repris = joueurs.PremierApres(annulation);
-  const int entre = joueurs.RecusEntre(ok, annulation);
+  const std::optional<Horloge::time_point> repris = joueurs.PremierApres(touche);
+  const int entre = joueurs.RecusEntre(ok, touche);
   PortTenuSeul();
   std::printf("[%s] reports acknowledged between the OK and the Annuler: %d; ", Nom, entre);
   if (repris)
-    std::printf("taken again %.2f s after the Annuler\n", Secondes(*repris - annulation));
+    std::printf("taken again %.2f s after the Annuler's key\n", Secondes(*repris - touche));
   else
     std::printf("NOT taken again within 12 s of the Annuler\n");
   EXPECT_EQ(entre, 0);
