@@ -33,6 +33,8 @@ const std::string NomUtilisateur = "UserID";
 const std::string NomRelance = "RestartCommand";
 const std::string NomStyleRelance = "RestartStyleHint";
 
+std::string Nom(EFacon facon) { return facon == EFacon::Gnome ? "Gnome" : "Kde"; }
+
 double Millisecondes(Horloge::duration duree) { return std::chrono::duration<double, std::milli>(duree).count(); }
 
 }  // namespace
@@ -97,6 +99,43 @@ class Bureau : public Deconnexion {
     if (programme == EProgramme::Editeur) {
       EXPECT_EQ(LitOctets(Fichier), Origine);
     }
+  }
+
+  // When the program had read the save request sent from that index on: the first thing it then
+  // said (asked to interact, set a property, answered). Reports sent from then on were sent to
+  // a program that knew of the logout.
+  std::optional<Horloge::time_point> PriseEnCompte(std::size_t depuis) const {
+    const std::vector<TEvenement> tous = Gestionnaire->Evenements();
+    bool demande = false;
+    for (std::size_t i = depuis; i < tous.size(); ++i) {
+      switch (tous[i].Genre) {
+        case EGenre::Sauvegarde:
+          demande = true;
+          break;
+        case EGenre::Interaction:
+        case EGenre::FinInteraction:
+        case EGenre::FinSauvegarde:
+        case EGenre::Proprietes:
+        case EGenre::ProprietesEffacees:
+          if (demande) return tous[i].Instant;
+          break;
+        default:
+          break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Reports the score sheet acknowledged though it knew of the logout (from the request's
+  // index on, until that instant).
+  int AccusesPendantLaDeconnexion(TJoueurs& joueurs, std::size_t depuis, Horloge::time_point fin) const {
+    const std::optional<Horloge::time_point> lu = PriseEnCompte(depuis);
+    EXPECT_TRUE(lu) << "the program said nothing after the request";
+    const int accuses = joueurs.EnvoyesPuisRecus(lu.value_or(Demande), fin);
+    std::printf("reports acknowledged from the request on: %d; sent once the program had read it (%.1f ms after "
+                "the request) and acknowledged: %d\n",
+                joueurs.RecusEntre(Demande, fin), Millisecondes(lu.value_or(Demande) - Demande), accuses);
+    return accuses;
   }
 
   // The events of that kind from that index on.
@@ -178,14 +217,10 @@ TEST_P(FaconsDesBureaux, LaReponseTientJusquALaFin) {
     case EProgramme::Joueur:
       EXPECT_NE(LitOctets(Reglages()).find("Capitales.xkqq"), std::string::npos);
       break;
-    case EProgramme::FeuilleDeNotes: {
-      const int pendant = joueurs->RecusEntre(Demande, reponse.Instant);
-      const int apres = joueurs->RecusEntre(reponse.Instant, die);
-      std::printf("reports acknowledged from the request to Die: %d (%d before the answer, %d after it)\n",
-                  pendant + apres, pendant, apres);
-      EXPECT_EQ(pendant + apres, 0);
+    case EProgramme::FeuilleDeNotes:
+      std::printf("of which before the answer: %d\n", joueurs->RecusEntre(Demande, reponse.Instant));
+      EXPECT_EQ(AccusesPendantLaDeconnexion(*joueurs, depuis, die), 0);
       break;
-    }
   }
 }
 
@@ -200,6 +235,38 @@ INSTANTIATE_TEST_SUITE_P(
                       TCasFacon{"GnomeFeuilleDeNotesSansResultat", EFacon::Gnome, EProgramme::FeuilleDeNotes, false},
                       TCasFacon{"KdeFeuilleDeNotesSansResultat", EFacon::Kde, EProgramme::FeuilleDeNotes, false}),
     [](const auto& info) { return std::string(info.param.Nom); });
+
+// A logout that allows no question: the score sheet answers at once and takes no report until
+// Die either. What its close then does with the results it holds is left to the close.
+
+class SansQuestionPermise : public Bureau, public ::testing::WithParamInterface<EFacon> {};
+namespace test_session {
+void PrintTo(EFacon facon, std::ostream* sortie) { *sortie << Nom(facon); }
+}  // namespace test_session
+
+TEST_P(SansQuestionPermise, LaFeuilleDeNotesNAccuseRienJusquADie) {
+  LanceAvecTravail(EProgramme::FeuilleDeNotes);
+  ASSERT_FALSE(HasFatalFailure());
+  auto joueurs = std::make_unique<TJoueurs>();
+  const std::size_t depuis = Gestionnaire->Evenements().size();
+  Demande = Horloge::now();
+  Gestionnaire->LanceDeconnexion(GetParam(), EInteraction::Aucune, 3s);
+  EXPECT_TRUE(FinSauvegarde(depuis).Valeur);
+  EXPECT_FALSE(AInteragi(depuis));
+  const std::optional<std::size_t> mort = Gestionnaire->Attends(EGenre::Mort, depuis, 25s);
+  ASSERT_TRUE(mort) << "no Die: the logout was called off";
+  EXPECT_EQ(AccusesPendantLaDeconnexion(*joueurs, depuis, Gestionnaire->Evenements()[*mort].Instant), 0);
+  joueurs.reset();
+  for (int question = 0; question < 5 && !Programme->Attends(3s);)
+    if (QuestionVisible(EProgramme::FeuilleDeNotes)) {
+      Repond(Question(EProgramme::FeuilleDeNotes), {"Return"});
+      ++question;
+    }
+  EXPECT_EQ(Programme->Code(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SansQuestionPermise, ::testing::Values(EFacon::Gnome, EFacon::Kde),
+                         [](const auto& info) { return Nom(info.param); });
 
 // ---------------------------------------------------------------------------------------------
 // A checkpoint that allows questions: nothing is asked and nothing stops, the answer goes at once.
