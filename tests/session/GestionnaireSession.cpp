@@ -294,7 +294,8 @@ void TGestionnaireSession::LanceDeconnexion(EFacon facon, EInteraction interacti
 
 void TGestionnaireSession::PointDeControle(EInteraction interaction) {
   Execute([this, interaction] {
-    FDeroulement = TDeroulement{EFacon::Gnome, false, 1, {}, std::chrono::milliseconds(0), false};
+    // Every desktop follows each answer to a checkpoint with SaveComplete.
+    FDeroulement = TDeroulement{EFacon::Kde, false, 1, {}, std::chrono::milliseconds(0), false};
     Tour(ETypeSauvegarde::LesDeux, interaction, false);
   });
 }

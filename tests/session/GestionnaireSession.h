@@ -92,6 +92,7 @@ class TGestionnaireSession {
   // follows is up to the test.
   void DemandeSauvegarde(bool arret, EInteraction interaction, int client = 0);
   // Tells every client to die, or that the shutdown is called off (any logout under way ends).
+  // A client's InteractDone cancelling a shutdown under way calls it off the same way.
   void Die();
   void AnnuleArret();
 
