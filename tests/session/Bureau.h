@@ -188,6 +188,10 @@ inline std::optional<std::string> AttendsAutreFenetre(const std::string& afficha
   return std::nullopt;
 }
 
+// Asks that window to close, as a window manager does at Alt+F4 or its close button
+// (WM_DELETE_WINDOW): there is none on the test's server.
+bool FermeFenetre(const std::string& affichage, const std::string& fenetre);
+
 // Gives the window the keyboard and presses the keys there, one after the other.
 inline bool Touches(const std::string& affichage, const std::string& fenetre, const std::vector<std::string>& touches) {
   if (!Xdotool(affichage, {"windowfocus", "--sync", fenetre})) return false;

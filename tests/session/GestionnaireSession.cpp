@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <X11/ICE/ICElib.h>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 
 // Not in the headers: keeps libICE from listening on TCP (every desktop manager calls it so).
 extern "C" int _IceTransNoListen(const char* protocole);
@@ -31,6 +34,10 @@ struct TRappels {
     auto* client = static_cast<TClient*>(donnees);
     char* id = idPrecedent ? idPrecedent : SmsGenerateClientID(connexion);
     const Status ok = id ? SmsRegisterClientReply(connexion, id) : 0;
+    if (ok) {
+      std::lock_guard<std::mutex> verrou(client->Gestionnaire->FVerrou);
+      client->Gestionnaire->FIdentifiants[client->Numero] = id;
+    }
     std::free(id);
     if (ok) {
       client->Enregistre = true;
@@ -50,11 +57,10 @@ struct TRappels {
     TGestionnaireSession& g = *client->Gestionnaire;
     g.Note(EGenre::FinInteraction, client->Numero, annule);
     if (g.FInteractif == client) g.FInteractif = nullptr;
-    if (annule) {
-      // As a desktop's manager does: the shutdown is over for everybody.
-      g.FFileInteraction.clear();
-      g.Note(EGenre::Annulation, 0, true);
-      for (TClient* c : g.FClients) SmsShutdownCancelled(c->Connexion);
+    // As a desktop's manager does: the shutdown is over for everybody. Once it is over, a late
+    // cancel changes nothing.
+    if (annule && g.FArretEnCours) {
+      g.AnnuleTout();
       return;
     }
     g.AccordeInteraction();
@@ -67,6 +73,7 @@ struct TRappels {
   static void FinSauvegarde(SmsConn, SmPointer donnees, Bool succes) {
     auto* client = static_cast<TClient*>(donnees);
     client->Gestionnaire->Note(EGenre::FinSauvegarde, client->Numero, succes);
+    client->Gestionnaire->SauvegardeFaite(client, succes);
   }
 
   static void Ferme(SmsConn, SmPointer donnees, int nombre, char** raisons) {
@@ -75,14 +82,41 @@ struct TRappels {
     client->Gestionnaire->Retire(client);
   }
 
-  static void FixeProprietes(SmsConn, SmPointer, int nombre, SmProp** proprietes) {
+  static void FixeProprietes(SmsConn, SmPointer donnees, int nombre, SmProp** proprietes) {
+    auto* client = static_cast<TClient*>(donnees);
+    TEvenement evenement{EGenre::Proprietes, client->Numero, true};
+    {
+      std::lock_guard<std::mutex> verrou(client->Gestionnaire->FVerrou);
+      auto& siennes = client->Gestionnaire->FProprietes[client->Numero];
+      for (int i = 0; i < nombre; ++i) {
+        const SmProp& p = *proprietes[i];
+        TPropriete propriete{p.type ? p.type : "", {}};
+        for (int v = 0; v < p.num_vals; ++v)
+          propriete.Valeurs.emplace_back(static_cast<const char*>(p.vals[v].value),
+                                         static_cast<std::size_t>(p.vals[v].length));
+        siennes[p.name] = propriete;
+        evenement.Noms.push_back(p.name);
+      }
+    }
     for (int i = 0; i < nombre; ++i) SmFreeProperty(proprietes[i]);
     std::free(proprietes);
+    client->Gestionnaire->Note(std::move(evenement));
   }
 
-  static void EffaceProprietes(SmsConn, SmPointer, int nombre, char** noms) {
+  static void EffaceProprietes(SmsConn, SmPointer donnees, int nombre, char** noms) {
+    auto* client = static_cast<TClient*>(donnees);
+    TEvenement evenement{EGenre::ProprietesEffacees, client->Numero, true};
+    {
+      std::lock_guard<std::mutex> verrou(client->Gestionnaire->FVerrou);
+      auto& siennes = client->Gestionnaire->FProprietes[client->Numero];
+      for (int i = 0; i < nombre; ++i) {
+        siennes.erase(noms[i]);
+        evenement.Noms.push_back(noms[i]);
+      }
+    }
     for (int i = 0; i < nombre; ++i) std::free(noms[i]);
     std::free(noms);
+    client->Gestionnaire->Note(std::move(evenement));
   }
 
   static void DonneProprietes(SmsConn connexion, SmPointer) { SmsReturnProperties(connexion, 0, nullptr); }
@@ -147,7 +181,15 @@ TGestionnaireSession::TGestionnaireSession() {
     FAdresse.clear();
     return;
   }
-  FFil = std::thread([this] { Boucle(); });
+  FFil = std::thread([this] {
+    // Writing to a client that is gone must fail, not end the test; the programs started from
+    // the test's own thread keep the signal as a desktop leaves it.
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    sigaddset(&signaux, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+    Boucle();
+  });
 }
 
 TGestionnaireSession::~TGestionnaireSession() {
@@ -159,13 +201,7 @@ TGestionnaireSession::~TGestionnaireSession() {
     (void)!::write(FReveil[1], "x", 1);
     FFil.join();
   }
-  for (TClient* c : FClients) {
-    SmsCleanUp(c->Connexion);
-    IceSetShutdownNegotiation(c->Ice, False);
-    IceCloseConnection(c->Ice);
-    delete c;
-  }
-  if (FEcoutes) IceFreeListenObjs(FNombreEcoutes, reinterpret_cast<IceListenObj*>(FEcoutes));
+  FermeTout();
   for (int fd : FReveil)
     if (fd >= 0) ::close(fd);
 }
@@ -178,37 +214,140 @@ void TGestionnaireSession::Execute(std::function<void()> ordre) {
   (void)!::write(FReveil[1], "x", 1);
 }
 
+void TGestionnaireSession::ExecuteEtAttends(std::function<void()> ordre) {
+  auto fait = std::make_shared<std::promise<void>>();
+  std::future<void> attente = fait->get_future();
+  Execute([ordre = std::move(ordre), fait] {
+    ordre();
+    fait->set_value();
+  });
+  attente.wait();
+}
+
+void TGestionnaireSession::EnvoieSauvegarde(TClient* client, ETypeSauvegarde type, bool arret,
+                                            EInteraction interaction, bool rapide) {
+  SmsSaveYourself(client->Connexion, static_cast<int>(type), arret, static_cast<int>(interaction), rapide);
+  if (arret) FArretEnCours = true;
+  TEvenement evenement{EGenre::Sauvegarde, client->Numero, true};
+  evenement.Type = type;
+  evenement.Arret = arret;
+  evenement.Interaction = interaction;
+  evenement.Rapide = rapide;
+  Note(std::move(evenement));
+}
+
 void TGestionnaireSession::DemandeSauvegarde(bool arret, EInteraction interaction, int client) {
   Execute([this, arret, interaction, client] {
     for (TClient* c : FClients)
-      if (c->Enregistre && (client == 0 || c->Numero == client)) SmsSaveYourself(c->Connexion, SmSaveBoth, arret, static_cast<int>(interaction), False);
+      if (c->Enregistre && (client == 0 || c->Numero == client))
+        EnvoieSauvegarde(c, ETypeSauvegarde::LesDeux, arret, interaction, false);
   });
+}
+
+void TGestionnaireSession::EnvoieDie() {
+  FDeroulement.reset();
+  FEcheance.reset();
+  FArretEnCours = false;
+  for (TClient* c : FClients)
+    if (c->Enregistre) {
+      SmsDie(c->Connexion);
+      Note(EGenre::Mort, c->Numero, true);
+    }
 }
 
 void TGestionnaireSession::Die() {
-  Execute([this] {
-    for (TClient* c : FClients) SmsDie(c->Connexion);
-  });
+  Execute([this] { EnvoieDie(); });
+}
+
+void TGestionnaireSession::AnnuleTout() {
+  FDeroulement.reset();
+  FEcheance.reset();
+  FArretEnCours = false;
+  FFileInteraction.clear();
+  FInteractif = nullptr;
+  // Noted first: what a client does once told comes after this instant.
+  Note(EGenre::Annulation, 0, true);
+  for (TClient* c : FClients)
+    if (c->Enregistre) SmsShutdownCancelled(c->Connexion);
 }
 
 void TGestionnaireSession::AnnuleArret() {
-  Execute([this] {
-    FFileInteraction.clear();
-    FInteractif = nullptr;
-    for (TClient* c : FClients) SmsShutdownCancelled(c->Connexion);
-    Note(EGenre::Annulation, 0, true);
+  Execute([this] { AnnuleTout(); });
+}
+
+void TGestionnaireSession::Tour(ETypeSauvegarde type, EInteraction interaction, bool rapide) {
+  FDeroulement->Attendus.clear();
+  for (TClient* c : FClients)
+    if (c->Enregistre) FDeroulement->Attendus.push_back(c);
+  for (TClient* c : std::vector<TClient*>(FDeroulement->Attendus))
+    EnvoieSauvegarde(c, type, FDeroulement->Arret, interaction, rapide);
+  Avance();
+}
+
+void TGestionnaireSession::LanceDeconnexion(EFacon facon, EInteraction interaction,
+                                            std::chrono::milliseconds retenue) {
+  Execute([this, facon, interaction, retenue] {
+    FDeroulement = TDeroulement{facon, true, 1, {}, retenue, false};
+    // GNOME asks for no session state at a logout; KDE and Xfce save the session with it.
+    Tour(facon == EFacon::Gnome ? ETypeSauvegarde::Globale : ETypeSauvegarde::LesDeux, interaction, false);
   });
 }
 
-void TGestionnaireSession::Note(EGenre genre, int client, bool valeur) {
-  const TEvenement evenement{genre, client, valeur, std::chrono::steady_clock::now()};
+void TGestionnaireSession::PointDeControle(EInteraction interaction) {
+  Execute([this, interaction] {
+    // Every desktop follows each answer to a checkpoint with SaveComplete.
+    FDeroulement = TDeroulement{EFacon::Kde, false, 1, {}, std::chrono::milliseconds(0), false};
+    Tour(ETypeSauvegarde::LesDeux, interaction, false);
+  });
+}
+
+void TGestionnaireSession::SauvegardeFaite(TClient* client, bool succes) {
+  if (!FDeroulement) return;
+  auto& attendus = FDeroulement->Attendus;
+  if (std::find(attendus.begin(), attendus.end(), client) == attendus.end()) return;
+  if (!succes && FDeroulement->Arret) {
+    AnnuleTout();
+    return;
+  }
+  if (FDeroulement->Facon == EFacon::Gnome || !FDeroulement->Arret) {
+    SmsSaveComplete(client->Connexion);
+    Note(EGenre::SauvegardeTerminee, client->Numero, true);
+  }
+  std::erase(attendus, client);
+  Avance();
+}
+
+void TGestionnaireSession::Avance() {
+  if (!FDeroulement || !FDeroulement->Attendus.empty() || FEcheance) return;
+  TDeroulement& d = *FDeroulement;
+  if (!d.Arret) {
+    FDeroulement.reset();
+    return;
+  }
+  if (d.Tour == 1 && d.Retenue.count() > 0 && !d.Retenu) {
+    d.Retenu = true;
+    FEcheance = std::chrono::steady_clock::now() + d.Retenue;
+    return;
+  }
+  if (d.Facon == EFacon::Gnome && d.Tour == 1) {
+    d.Tour = 2;
+    Tour(ETypeSauvegarde::Globale, EInteraction::Aucune, true);
+    return;
+  }
+  EnvoieDie();
+}
+
+void TGestionnaireSession::Note(TEvenement evenement) {
+  evenement.Instant = std::chrono::steady_clock::now();
   if (AuMoment) AuMoment(evenement);
   {
     std::lock_guard<std::mutex> verrou(FVerrou);
-    FEvenements.push_back(evenement);
+    FEvenements.push_back(std::move(evenement));
   }
   FSignal.notify_all();
 }
+
+void TGestionnaireSession::Note(EGenre genre, int client, bool valeur) { Note(TEvenement{genre, client, valeur}); }
 
 void TGestionnaireSession::AccordeInteraction() {
   if (FInteractif || FFileInteraction.empty()) return;
@@ -218,19 +357,54 @@ void TGestionnaireSession::AccordeInteraction() {
   Note(EGenre::Interaction, FInteractif->Numero, true);
 }
 
-void TGestionnaireSession::Retire(TClient* client) {
-  Note(EGenre::Fermeture, client->Numero, true);
-  FClients.erase(std::remove(FClients.begin(), FClients.end(), client), FClients.end());
-  FFileInteraction.erase(std::remove(FFileInteraction.begin(), FFileInteraction.end(), client),
-                         FFileInteraction.end());
-  if (FInteractif == client) {
-    FInteractif = nullptr;
-    AccordeInteraction();
-  }
+void TGestionnaireSession::Ferme(TClient* client) {
   SmsCleanUp(client->Connexion);
   IceSetShutdownNegotiation(client->Ice, False);
   IceCloseConnection(client->Ice);
   delete client;
+}
+
+void TGestionnaireSession::Retire(TClient* client) {
+  Note(EGenre::Fermeture, client->Numero, true);
+  std::erase(FClients, client);
+  std::erase(FConnexions, static_cast<void*>(client->Ice));
+  std::erase(FFileInteraction, client);
+  if (FInteractif == client) {
+    FInteractif = nullptr;
+    AccordeInteraction();
+  }
+  if (FDeroulement) std::erase(FDeroulement->Attendus, client);
+  Ferme(client);
+  Avance();
+}
+
+void TGestionnaireSession::Disparait() {
+  ExecuteEtAttends([this] {
+    FDisparu = true;
+    FDeroulement.reset();
+    FEcheance.reset();
+    FFileInteraction.clear();
+    FInteractif = nullptr;
+    // Cut first, so that nothing libICE or libSM might still send while freeing gets through.
+    for (void* c : FConnexions) ::shutdown(IceConnectionNumber(static_cast<IceConn>(c)), SHUT_RDWR);
+    FermeTout();
+  });
+}
+
+void TGestionnaireSession::FermeTout() {
+  for (TClient* c : FClients) {
+    std::erase(FConnexions, static_cast<void*>(c->Ice));
+    Ferme(c);
+  }
+  FClients.clear();
+  for (void* c : FConnexions) {
+    IceSetShutdownNegotiation(static_cast<IceConn>(c), False);
+    IceCloseConnection(static_cast<IceConn>(c));
+  }
+  FConnexions.clear();
+  if (FEcoutes) IceFreeListenObjs(FNombreEcoutes, reinterpret_cast<IceListenObj*>(FEcoutes));
+  FEcoutes = nullptr;
+  FNombreEcoutes = 0;
 }
 
 std::vector<TEvenement> TGestionnaireSession::Evenements() const {
@@ -253,21 +427,38 @@ std::optional<std::size_t> TGestionnaireSession::Attends(EGenre genre, std::size
   return trouve;
 }
 
+std::map<std::string, TPropriete> TGestionnaireSession::Proprietes(int client) const {
+  std::lock_guard<std::mutex> verrou(FVerrou);
+  const auto i = FProprietes.find(client);
+  return i == FProprietes.end() ? std::map<std::string, TPropriete>{} : i->second;
+}
+
+std::string TGestionnaireSession::Identifiant(int client) const {
+  std::lock_guard<std::mutex> verrou(FVerrou);
+  const auto i = FIdentifiants.find(client);
+  return i == FIdentifiants.end() ? std::string{} : i->second;
+}
+
 void TGestionnaireSession::Boucle() {
-  auto* ecoutes = reinterpret_cast<IceListenObj*>(FEcoutes);
-  // Every ICE connection accepted: the XSMP setup on one makes its client.
-  std::vector<IceConn> connexions;
   const auto clientDe = [this](IceConn c) -> TClient* {
     for (TClient* client : FClients)
       if (client->Ice == c) return client;
     return nullptr;
   };
   for (;;) {
+    auto* ecoutes = reinterpret_cast<IceListenObj*>(FEcoutes);
+    // Every ICE connection accepted: the XSMP setup on one makes its client.
+    const std::vector<void*> connexions = FConnexions;
     std::vector<pollfd> attente{{FReveil[0], POLLIN, 0}};
     for (int i = 0; i < FNombreEcoutes; ++i) attente.push_back({IceGetListenConnectionNumber(ecoutes[i]), POLLIN, 0});
     const std::size_t debut = attente.size();
-    for (IceConn c : connexions) attente.push_back({IceConnectionNumber(c), POLLIN, 0});
-    if (::poll(attente.data(), attente.size(), 1000) < 0) continue;
+    for (void* c : connexions) attente.push_back({IceConnectionNumber(static_cast<IceConn>(c)), POLLIN, 0});
+    int delai = 1000;
+    if (FEcheance) {
+      const auto reste = std::chrono::ceil<std::chrono::milliseconds>(*FEcheance - std::chrono::steady_clock::now());
+      delai = static_cast<int>(std::clamp<long long>(reste.count(), 0, delai));
+    }
+    if (::poll(attente.data(), attente.size(), delai) < 0) continue;
 
     if (attente[0].revents) {
       char tampon[64];
@@ -280,38 +471,40 @@ void TGestionnaireSession::Boucle() {
       }
       for (auto& ordre : ordres) ordre();
     }
-    std::vector<IceConn> restent;
+    if (FEcheance && std::chrono::steady_clock::now() >= *FEcheance) {
+      FEcheance.reset();
+      Avance();
+    }
+    // Gone: nothing left to hear.
+    if (FDisparu) continue;
     for (std::size_t k = 0; k < connexions.size(); ++k) {
-      IceConn c = connexions[k];
-      const bool avaitClient = clientDe(c) != nullptr;
+      auto c = static_cast<IceConn>(connexions[k]);
+      // Closed meanwhile, by an order or with its client.
+      if (std::find(FConnexions.begin(), FConnexions.end(), connexions[k]) == FConnexions.end()) continue;
       if (attente[debut + k].revents && IceProcessMessages(c, nullptr, nullptr) == IceProcessMessagesIOError) {
         if (TClient* client = clientDe(c)) {
           Retire(client);
         } else {
+          std::erase(FConnexions, connexions[k]);
           IceSetShutdownNegotiation(c, False);
           IceCloseConnection(c);
         }
         continue;
       }
-      if (clientDe(c)) {
-        restent.push_back(c);
-        continue;
-      }
       // A client that said goodbye was closed, connection and all, by its callback.
-      if (avaitClient) continue;
+      if (clientDe(c) || std::find(FConnexions.begin(), FConnexions.end(), connexions[k]) == FConnexions.end())
+        continue;
       const IceConnectStatus etat = IceConnectionStatus(c);
-      if (etat == IceConnectPending || etat == IceConnectAccepted) {
-        restent.push_back(c);
-      } else {
+      if (etat != IceConnectPending && etat != IceConnectAccepted) {
+        std::erase(FConnexions, connexions[k]);
         IceSetShutdownNegotiation(c, False);
         IceCloseConnection(c);
       }
     }
-    connexions.swap(restent);
     for (int i = 0; i < FNombreEcoutes; ++i)
       if (attente[1 + static_cast<std::size_t>(i)].revents & POLLIN) {
         IceAcceptStatus statut;
-        if (IceConn c = IceAcceptConnection(ecoutes[i], &statut)) connexions.push_back(c);
+        if (IceConn c = IceAcceptConnection(ecoutes[i], &statut)) FConnexions.push_back(c);
       }
   }
 }

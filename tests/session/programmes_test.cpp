@@ -2,130 +2,9 @@
 // server of the test's own, under a session manager of the test's own, their boxes answered by
 // keys as a user answers them.
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-
-#include "../Outils.h"
-#include "Bureau.h"
-#include "GestionnaireSession.h"
-#include "Joueurs.h"
+#include "Deconnexion.h"
 
 using namespace test_session;
-using namespace std::chrono_literals;
-
-class Deconnexion : public DossierTemporaire {
- protected:
-  void SetUp() override {
-    DossierTemporaire::SetUp();
-    Gestionnaire = std::make_unique<TGestionnaireSession>();
-    ASSERT_FALSE(Gestionnaire->Adresse().empty()) << Gestionnaire->Erreur();
-    ASSERT_FALSE(X.Affichage().empty()) << "Xvfb";
-  }
-  void TearDown() override {
-    Autre.reset();
-    Programme.reset();
-    Gestionnaire.reset();
-    DossierTemporaire::TearDown();
-  }
-
-  // Starts the program on the test's display and session, with settings of its own, and waits
-  // until it has registered with the manager and shows the window of that title.
-  void Lance(const std::string& programme, const std::vector<std::string>& arguments, const std::string& titre) {
-    Programme = LancePrograme(programme, arguments, titre, Fenetre);
-  }
-  std::unique_ptr<TProcessus> LancePrograme(const std::string& programme, const std::vector<std::string>& arguments,
-                                            const std::string& titre, std::string& fenetre) {
-    const std::string runtime = Chemin("runtime");
-    std::filesystem::create_directory(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    std::vector<std::string> ligne{programme};
-    ligne.insert(ligne.end(), arguments.begin(), arguments.end());
-    const std::size_t clients = Gestionnaire->Evenements().size();
-    auto processus = std::make_unique<TProcessus>(
-        ligne, std::map<std::string, std::string>{{"DISPLAY", X.Affichage()},
-                                                  {"SESSION_MANAGER", Gestionnaire->Adresse()},
-                                                  {"QT_QPA_PLATFORM", "xcb"},
-                                                  {"ORVALINE_REGISTRE", Reglages()},
-                                                  {"TMPDIR", Dossier},
-                                                  {"HOME", Dossier},
-                                                  {"XDG_RUNTIME_DIR", runtime}});
-    EXPECT_TRUE(processus->Lance());
-    EXPECT_TRUE(Gestionnaire->Attends(EGenre::Client, clients, 20s));
-    fenetre = AttendsFenetre(X.Affichage(), titre).value_or("");
-    EXPECT_FALSE(fenetre.empty()) << titre;
-    return processus;
-  }
-
-  // The manager asks for a save before a shutdown; returns where its answers start.
-  std::size_t Deconnecte(EInteraction interaction = EInteraction::Toute, int client = 0) {
-    const std::size_t depuis = Gestionnaire->Evenements().size();
-    Demande = Horloge::now();
-    Gestionnaire->DemandeSauvegarde(true, interaction, client);
-    return depuis;
-  }
-
-  // Answers OK to every box of that caption until the program answers the manager: the score
-  // sheet asks again about results that came while its first box was up.
-  TEvenement ConfirmeJusquALaReponse(std::size_t depuis, const std::string& titre) {
-    for (int essai = 0; essai < 20; ++essai) {
-      if (const auto i = Gestionnaire->Attends(EGenre::FinSauvegarde, depuis, 300ms))
-        return Gestionnaire->Evenements()[*i];
-      if (const auto boite = AttendsFenetre(X.Affichage(), titre, 2s)) Touches(X.Affichage(), *boite, {"Return"});
-    }
-    ADD_FAILURE() << "no SaveYourselfDone";
-    return {EGenre::FinSauvegarde, 0, false, Horloge::now()};
-  }
-
-  // The box of that caption, once it shows, answered by those keys.
-  void Repond(const std::string& titre, const std::vector<std::string>& touches) {
-    const std::optional<std::string> boite = AttendsFenetre(X.Affichage(), titre);
-    ASSERT_TRUE(boite) << titre;
-    ASSERT_TRUE(Touches(X.Affichage(), *boite, touches));
-  }
-
-  // The program's answer to the save: the event, which must come.
-  TEvenement FinSauvegarde(std::size_t depuis) {
-    const std::optional<std::size_t> i = Gestionnaire->Attends(EGenre::FinSauvegarde, depuis, 20s);
-    EXPECT_TRUE(i) << "no SaveYourselfDone";
-    if (!i) return TEvenement{EGenre::FinSauvegarde, 0, false, Horloge::now()};
-    const TEvenement e = Gestionnaire->Evenements()[*i];
-    std::printf("client %d answered the save after %.1f ms (%s, interaction %s)\n", e.Client,
-                std::chrono::duration<double, std::milli>(e.Instant - Demande).count(), e.Valeur ? "success" : "failure",
-                AInteragi(depuis) ? "asked" : "not asked");
-    return e;
-  }
-  bool AInteragi(std::size_t depuis) {
-    return Gestionnaire->Attends(EGenre::Interaction, depuis, 0ms).has_value();
-  }
-  // InteractDone with the shutdown cancelled, the manager then telling everybody.
-  bool AAnnule(std::size_t depuis) {
-    const std::optional<std::size_t> i = Gestionnaire->Attends(EGenre::FinInteraction, depuis, 20s);
-    return i && Gestionnaire->Evenements()[*i].Valeur && Gestionnaire->Attends(EGenre::Annulation, *i, 1s);
-  }
-
-  // The manager's Die; true when the program then ends by itself, with no box left to answer.
-  bool MeurtSeul() {
-    Gestionnaire->Die();
-    return Programme->Attends(10s) && Programme->Code() == 0;
-  }
-
-  std::string Reglages() const { return Chemin("reglages.ini"); }
-
-  // Types into the shown card's body in that editor window, where a click puts the cursor.
-  void Modifie(const std::string& fenetre, const std::vector<std::string>& touches) {
-    ASSERT_TRUE(test_session::Modifie(X.Affichage(), fenetre, touches));
-  }
-
-  TServeurX X;
-  std::unique_ptr<TGestionnaireSession> Gestionnaire;
-  std::unique_ptr<TProcessus> Programme;
-  std::string Fenetre;
-  std::unique_ptr<TProcessus> Autre;  // a second program, when the case has one
-  std::string AutreFenetre;
-  Horloge::time_point Demande;  // the last request to save
-};
 
 // ---------------------------------------------------------------------------------------------
 // The editor
@@ -134,15 +13,8 @@ class DeconnexionEditeur : public Deconnexion {
  protected:
   void SetUp() override {
     Deconnexion::SetUp();
-    if (HasFatalFailure()) return;
-    Fichier = Chemin("Classe.xkqr");
-    std::filesystem::copy_file(ORVALINE_SOURCE_DIR "/samples/Repertoire.xkqr", Fichier);
-    Origine = LitOctets(Fichier);
-    Lance(KOREDIT, {Fichier}, "KorEdit - " + Fichier);
+    if (!HasFatalFailure()) LanceEditeur();
   }
-  void Modifie() { Deconnexion::Modifie(Fenetre, {"z", "o", "r", "g", "l", "u", "b"}); }
-  std::string Fichier;
-  std::string Origine;
 };
 
 TEST_F(DeconnexionEditeur, AnnulerArreteLaDeconnexionEtGardeLaModification) {
@@ -214,14 +86,7 @@ class DeconnexionJoueur : public Deconnexion {
  protected:
   void SetUp() override {
     Deconnexion::SetUp();
-    if (HasFatalFailure()) return;
-    const std::string quiz = Chemin("Capitales.xkqq");
-    std::filesystem::copy_file(ORVALINE_SOURCE_DIR "/samples/Capitales.xkqq", quiz);
-    Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq");
-    // "Commencer": the first question, a game under way.
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"Return"}));
-    std::this_thread::sleep_for(800ms);
+    if (!HasFatalFailure()) LanceJoueur();
   }
 };
 
@@ -247,9 +112,8 @@ class DeconnexionFeuilleDeNotes : public Deconnexion {
   void SetUp() override {
     Deconnexion::SetUp();
     if (HasFatalFailure()) return;
-    Lance(KORSERVER, {}, "Orvaline : Feuille de Notes");
-    // A result not saved.
-    for (int essai = 0; essai < 50 && !Rapporte("premier"); ++essai) std::this_thread::sleep_for(100ms);
+    LanceFeuilleDeNotes();
+    ResultatNonEnregistre();
   }
   // A logout that the score sheet (the manager's client 1) answers with OK: its answer.
   TEvenement OK(int client = 0) {

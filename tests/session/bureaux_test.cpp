@@ -1,0 +1,527 @@
+// The logout as the desktops' managers run it, and what a test cannot drive a real desktop
+// into: a checkpoint that allows questions, a logout called off while a program's question is
+// up, a manager that dies. The programs themselves on the test's X server, under the test's
+// manager.
+
+#include <pwd.h>
+
+#include <regex>
+#include <set>
+
+#include "Deconnexion.h"
+
+using namespace test_session;
+
+namespace {
+
+enum class EProgramme { Editeur, Joueur, FeuilleDeNotes };
+
+// The caption of the program's close question.
+std::string Question(EProgramme programme) {
+  return programme == EProgramme::Editeur ? "Avertissement" : "Confirmation";
+}
+
+// The keys that answer it so that the logout goes on: Non (the file left as it is) in the
+// editor, OK in the player and the score sheet.
+std::vector<std::string> Accord(EProgramme programme) {
+  return programme == EProgramme::Editeur ? std::vector<std::string>{"alt+n"} : std::vector<std::string>{"Return"};
+}
+
+// The properties' names (SMlib.h's SmProgram, SmUserID, SmRestartCommand, SmRestartStyleHint).
+const std::string NomProgramme = "Program";
+const std::string NomUtilisateur = "UserID";
+const std::string NomRelance = "RestartCommand";
+const std::string NomStyleRelance = "RestartStyleHint";
+
+std::string Nom(EFacon facon) { return facon == EFacon::Gnome ? "Gnome" : "Kde"; }
+
+double Millisecondes(Horloge::duration duree) { return std::chrono::duration<double, std::milli>(duree).count(); }
+
+}  // namespace
+
+class Bureau : public Deconnexion {
+ protected:
+  // Starts that program with work it has not saved: a card changed, a game under way, a result.
+  void LanceAvecTravail(EProgramme programme) {
+    switch (programme) {
+      case EProgramme::Editeur:
+        LanceEditeur();
+        if (!HasFatalFailure()) Modifie();
+        break;
+      case EProgramme::Joueur:
+        LanceJoueur();
+        break;
+      case EProgramme::FeuilleDeNotes:
+        LanceFeuilleDeNotes();
+        ResultatNonEnregistre();
+        break;
+    }
+  }
+
+  // The program's close question shows within the time (at once: is up now).
+  bool QuestionVisible(EProgramme programme, std::chrono::milliseconds delai = 0ms) {
+    return AttendsFenetre(X.Affichage(), Question(programme), delai).has_value();
+  }
+
+  // The logout's question answered so that the logout goes on; the program's answer to the save.
+  TEvenement AccepteLaDeconnexion(EProgramme programme, std::size_t depuis) {
+    // The score sheet asks again about results that came while its first box was up.
+    if (programme == EProgramme::FeuilleDeNotes) {
+      ConfirmeJusquALaReponse(depuis, Question(programme));
+    } else {
+      Repond(Question(programme), Accord(programme));
+    }
+    return FinSauvegarde(depuis);
+  }
+
+  // The program goes on with its work: it runs, and closing its window as a user does asks its
+  // close question, answered Annuler.
+  void FermerDemandeEncore(EProgramme programme) {
+    ASSERT_TRUE(Programme->EnCours());
+    ASSERT_TRUE(FermeFenetre(X.Affichage(), Fenetre));
+    ASSERT_TRUE(QuestionVisible(programme, 10s)) << "closing asked nothing: the work was dropped";
+    Repond(Question(programme), {"Escape"});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(Programme->EnCours());
+  }
+
+  // The score sheet takes a report again, within 5 s: how long after that instant.
+  std::optional<Horloge::duration> RapportesDeNouveau(Horloge::time_point depuis) {
+    for (int essai = 0; essai < 50; ++essai) {
+      if (Rapporte("encore")) return Horloge::now() - depuis;
+      std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+  }
+
+  // The editor's file as it was: nothing written behind the user's back.
+  void FichierIntact(EProgramme programme) {
+    if (programme == EProgramme::Editeur) {
+      EXPECT_EQ(LitOctets(Fichier), Origine);
+    }
+  }
+
+  // When the program had read the save request sent from that index on: the first thing it then
+  // said (asked to interact, set a property, answered). Reports sent from then on were sent to
+  // a program that knew of the logout.
+  std::optional<Horloge::time_point> PriseEnCompte(std::size_t depuis) const {
+    const std::vector<TEvenement> tous = Gestionnaire->Evenements();
+    bool demande = false;
+    for (std::size_t i = depuis; i < tous.size(); ++i) {
+      switch (tous[i].Genre) {
+        case EGenre::Sauvegarde:
+          demande = true;
+          break;
+        case EGenre::Interaction:
+        case EGenre::FinInteraction:
+        case EGenre::FinSauvegarde:
+        case EGenre::Proprietes:
+        case EGenre::ProprietesEffacees:
+          if (demande) return tous[i].Instant;
+          break;
+        default:
+          break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Reports the score sheet acknowledged though it knew of the logout (from the request's
+  // index on, until that instant).
+  int AccusesPendantLaDeconnexion(TJoueurs& joueurs, std::size_t depuis, Horloge::time_point fin) const {
+    const std::optional<Horloge::time_point> lu = PriseEnCompte(depuis);
+    EXPECT_TRUE(lu) << "the program said nothing after the request";
+    const int accuses = joueurs.EnvoyesPuisRecus(lu.value_or(Demande), fin);
+    std::printf("reports acknowledged from the request on: %d; sent once the program had read it (%.1f ms after "
+                "the request) and acknowledged: %d\n",
+                joueurs.RecusEntre(Demande, fin), Millisecondes(lu.value_or(Demande) - Demande), accuses);
+    return accuses;
+  }
+
+  // The events of that kind from that index on.
+  std::vector<TEvenement> Depuis(std::size_t depuis, EGenre genre) const {
+    std::vector<TEvenement> choisis;
+    const std::vector<TEvenement> tous = Gestionnaire->Evenements();
+    for (std::size_t i = depuis; i < tous.size(); ++i)
+      if (tous[i].Genre == genre) choisis.push_back(tous[i]);
+    return choisis;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// A whole logout run by the manager, as GNOME's runs it (SaveComplete after each answer, then a
+// second request that allows no question, then Die) and as KDE's and Xfce's do (Die once every
+// client answered). The answer holds until Die: nothing is asked again, the close asks nothing,
+// and the score sheet takes no report from the request on.
+
+struct TCasFacon {
+  const char* Nom;
+  EFacon Facon;
+  EProgramme Programme;
+  bool TravailNonSauve;  // else the score sheet with no result, the players starting once it answered
+};
+void PrintTo(const TCasFacon& cas, std::ostream* sortie) { *sortie << cas.Nom; }
+
+class FaconsDesBureaux : public Bureau, public ::testing::WithParamInterface<TCasFacon> {};
+
+TEST_P(FaconsDesBureaux, LaReponseTientJusquALaFin) {
+  const TCasFacon& cas = GetParam();
+  const bool feuille = cas.Programme == EProgramme::FeuilleDeNotes;
+  if (cas.TravailNonSauve) {
+    LanceAvecTravail(cas.Programme);
+  } else {
+    LanceFeuilleDeNotes();
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  std::unique_ptr<TJoueurs> joueurs;
+  if (feuille && cas.TravailNonSauve) joueurs = std::make_unique<TJoueurs>();
+  // The score sheet's logout is held a few seconds, as an inhibitor holds it.
+  const std::chrono::milliseconds retenue = feuille ? 3s : 1s;
+  const std::size_t depuis = Gestionnaire->Evenements().size();
+  Demande = Horloge::now();
+  Gestionnaire->LanceDeconnexion(cas.Facon, EInteraction::Toute, retenue);
+  const TEvenement reponse =
+      cas.TravailNonSauve ? AccepteLaDeconnexion(cas.Programme, depuis) : FinSauvegarde(depuis);
+  EXPECT_TRUE(reponse.Valeur);
+  if (!joueurs && feuille) joueurs = std::make_unique<TJoueurs>();
+
+  const std::optional<std::size_t> mort = Gestionnaire->Attends(EGenre::Mort, depuis, retenue + 20s);
+  ASSERT_TRUE(mort) << "no Die: the logout was called off";
+  const Horloge::time_point die = Gestionnaire->Evenements()[*mort].Instant;
+  const bool fini = Programme->Attends(10s);
+  EXPECT_TRUE(fini && Programme->Code() == 0)
+      << (fini ? "exit code " + std::to_string(Programme->Code())
+               : std::string(QuestionVisible(cas.Programme) ? "a question is up after Die" : "still running after Die"));
+
+  // One question at most, in the first round; every answer a success, the logout never called off.
+  EXPECT_EQ(Depuis(depuis, EGenre::Interaction).size(), cas.TravailNonSauve ? 1u : 0u);
+  for (const TEvenement& e : Depuis(depuis, EGenre::FinSauvegarde)) EXPECT_TRUE(e.Valeur);
+  EXPECT_TRUE(Depuis(depuis, EGenre::Annulation).empty());
+  if (cas.Facon == EFacon::Gnome) {
+    // The second request is answered at once.
+    const std::vector<TEvenement> demandes = Depuis(depuis, EGenre::Sauvegarde);
+    const std::vector<TEvenement> reponses = Depuis(depuis, EGenre::FinSauvegarde);
+    ASSERT_EQ(demandes.size(), 2u);
+    ASSERT_EQ(reponses.size(), 2u);
+    EXPECT_TRUE(demandes[1].Rapide && demandes[1].Interaction == EInteraction::Aucune);
+    std::printf("GNOME's second request answered after %.1f ms\n", Millisecondes(reponses[1].Instant - demandes[1].Instant));
+  }
+  std::printf("Die %.1f ms after the request, the program %s\n", Millisecondes(die - Demande),
+              fini ? "ended" : "still running");
+
+  switch (cas.Programme) {
+    case EProgramme::Editeur:
+      FichierIntact(cas.Programme);
+      EXPECT_NE(LitOctets(Reglages()).find("Classe.xkqr"), std::string::npos);
+      break;
+    case EProgramme::Joueur:
+      EXPECT_NE(LitOctets(Reglages()).find("Capitales.xkqq"), std::string::npos);
+      break;
+    case EProgramme::FeuilleDeNotes:
+      std::printf("of which before the answer: %d\n", joueurs->RecusEntre(Demande, reponse.Instant));
+      EXPECT_EQ(AccusesPendantLaDeconnexion(*joueurs, depuis, die), 0);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FaconsDesBureaux,
+    ::testing::Values(TCasFacon{"GnomeEditeurNon", EFacon::Gnome, EProgramme::Editeur, true},
+                      TCasFacon{"KdeEditeurNon", EFacon::Kde, EProgramme::Editeur, true},
+                      TCasFacon{"GnomeJoueurOK", EFacon::Gnome, EProgramme::Joueur, true},
+                      TCasFacon{"KdeJoueurOK", EFacon::Kde, EProgramme::Joueur, true},
+                      TCasFacon{"GnomeFeuilleDeNotesOK", EFacon::Gnome, EProgramme::FeuilleDeNotes, true},
+                      TCasFacon{"KdeFeuilleDeNotesOK", EFacon::Kde, EProgramme::FeuilleDeNotes, true},
+                      TCasFacon{"GnomeFeuilleDeNotesSansResultat", EFacon::Gnome, EProgramme::FeuilleDeNotes, false},
+                      TCasFacon{"KdeFeuilleDeNotesSansResultat", EFacon::Kde, EProgramme::FeuilleDeNotes, false}),
+    [](const auto& info) { return std::string(info.param.Nom); });
+
+// A logout that allows no question: the score sheet answers at once and takes no report until
+// Die either. What its close then does with the results it holds is left to the close.
+
+class SansQuestionPermise : public Bureau, public ::testing::WithParamInterface<EFacon> {};
+namespace test_session {
+void PrintTo(EFacon facon, std::ostream* sortie) { *sortie << Nom(facon); }
+}  // namespace test_session
+
+TEST_P(SansQuestionPermise, LaFeuilleDeNotesNAccuseRienJusquADie) {
+  LanceAvecTravail(EProgramme::FeuilleDeNotes);
+  ASSERT_FALSE(HasFatalFailure());
+  auto joueurs = std::make_unique<TJoueurs>();
+  const std::size_t depuis = Gestionnaire->Evenements().size();
+  Demande = Horloge::now();
+  Gestionnaire->LanceDeconnexion(GetParam(), EInteraction::Aucune, 3s);
+  EXPECT_TRUE(FinSauvegarde(depuis).Valeur);
+  EXPECT_FALSE(AInteragi(depuis));
+  const std::optional<std::size_t> mort = Gestionnaire->Attends(EGenre::Mort, depuis, 25s);
+  ASSERT_TRUE(mort) << "no Die: the logout was called off";
+  EXPECT_EQ(AccusesPendantLaDeconnexion(*joueurs, depuis, Gestionnaire->Evenements()[*mort].Instant), 0);
+  joueurs.reset();
+  for (int question = 0; question < 5 && !Programme->Attends(3s);)
+    if (QuestionVisible(EProgramme::FeuilleDeNotes)) {
+      Repond(Question(EProgramme::FeuilleDeNotes), {"Return"});
+      ++question;
+    }
+  EXPECT_EQ(Programme->Code(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SansQuestionPermise, ::testing::Values(EFacon::Gnome, EFacon::Kde),
+                         [](const auto& info) { return Nom(info.param); });
+
+// ---------------------------------------------------------------------------------------------
+// A checkpoint that allows questions: nothing is asked and nothing stops, the answer goes at once.
+
+struct TCasProgramme {
+  const char* Nom;
+  EProgramme Programme;
+};
+void PrintTo(const TCasProgramme& cas, std::ostream* sortie) { *sortie << cas.Nom; }
+
+class PointDeControle : public Bureau, public ::testing::WithParamInterface<TCasProgramme> {};
+
+TEST_P(PointDeControle, NeDemandeRienNArreteRien) {
+  const EProgramme programme = GetParam().Programme;
+  LanceAvecTravail(programme);
+  ASSERT_FALSE(HasFatalFailure());
+  std::unique_ptr<TJoueurs> joueurs;
+  if (programme == EProgramme::FeuilleDeNotes) joueurs = std::make_unique<TJoueurs>();
+  const std::size_t depuis = Gestionnaire->Evenements().size();
+  Demande = Horloge::now();
+  Gestionnaire->PointDeControle(EInteraction::Toute);
+  const bool aTemps = Gestionnaire->Attends(EGenre::FinSauvegarde, depuis, 5s).has_value();
+  const bool question = QuestionVisible(programme);
+  EXPECT_TRUE(aTemps) << "no answer to the checkpoint within 5 s";
+  EXPECT_FALSE(AInteragi(depuis));
+  EXPECT_FALSE(question) << "a question at a checkpoint";
+  // Answered Annuler, so that what follows still tells something.
+  if (question) Repond(Question(programme), {"Escape"});
+  const TEvenement reponse = FinSauvegarde(depuis);
+  EXPECT_TRUE(reponse.Valeur);
+
+  std::this_thread::sleep_for(1s);
+  if (joueurs) {
+    const int recus = joueurs->RecusEntre(reponse.Instant, Horloge::now());
+    std::printf("reports acknowledged in the second after the answer: %d\n", recus);
+    EXPECT_GT(recus, 0);
+    joueurs.reset();
+  }
+  FichierIntact(programme);
+  FermerDemandeEncore(programme);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PointDeControle,
+                         ::testing::Values(TCasProgramme{"Editeur", EProgramme::Editeur},
+                                           TCasProgramme{"Joueur", EProgramme::Joueur},
+                                           TCasProgramme{"FeuilleDeNotes", EProgramme::FeuilleDeNotes}),
+                         [](const auto& info) { return std::string(info.param.Nom); });
+
+// ---------------------------------------------------------------------------------------------
+// The manager calls the logout off on its own (another program, the user at the desktop) while
+// the program's question is up: whatever is then answered, the program goes on as before.
+
+struct TCasAnnulation {
+  const char* Nom;
+  EProgramme Programme;
+  std::vector<std::string> Touches;  // the late answer, if the question is still up
+};
+void PrintTo(const TCasAnnulation& cas, std::ostream* sortie) { *sortie << cas.Nom; }
+
+class AnnulationSousLaQuestion : public Bureau, public ::testing::WithParamInterface<TCasAnnulation> {};
+
+TEST_P(AnnulationSousLaQuestion, LeProgrammeContinueCommeAvant) {
+  const TCasAnnulation& cas = GetParam();
+  LanceAvecTravail(cas.Programme);
+  ASSERT_FALSE(HasFatalFailure());
+  Demande = Horloge::now();
+  Gestionnaire->LanceDeconnexion(EFacon::Kde, EInteraction::Toute);
+  ASSERT_TRUE(QuestionVisible(cas.Programme, 20s));
+  Gestionnaire->AnnuleArret();
+  const Horloge::time_point annulation = Horloge::now();
+  std::this_thread::sleep_for(1s);
+  const bool laissee = QuestionVisible(cas.Programme);
+  std::printf("the question was %s when the logout was called off\n", laissee ? "left up" : "withdrawn");
+  if (laissee) Repond(Question(cas.Programme), cas.Touches);
+  std::this_thread::sleep_for(1s);
+
+  ASSERT_TRUE(Programme->EnCours());
+  EXPECT_FALSE(QuestionVisible(cas.Programme)) << "a question again";
+  if (cas.Programme == EProgramme::FeuilleDeNotes) {
+    const std::optional<Horloge::duration> repris = RapportesDeNouveau(annulation);
+    EXPECT_TRUE(repris) << "no report taken after the logout was called off";
+    if (repris) std::printf("a report taken %.1f ms after the logout was called off\n", Millisecondes(*repris));
+  }
+  FichierIntact(cas.Programme);
+
+  // The work is still there: the next logout asks again.
+  const std::size_t encore = Gestionnaire->Evenements().size();
+  Demande = Horloge::now();
+  Gestionnaire->LanceDeconnexion(EFacon::Kde, EInteraction::Toute);
+  Repond(Question(cas.Programme), {"Escape"});
+  EXPECT_TRUE(AAnnule(encore));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(Programme->EnCours());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , AnnulationSousLaQuestion,
+    ::testing::Values(TCasAnnulation{"EditeurNon", EProgramme::Editeur, {"alt+n"}},
+                      TCasAnnulation{"EditeurAnnuler", EProgramme::Editeur, {"Escape"}},
+                      TCasAnnulation{"JoueurOK", EProgramme::Joueur, {"Return"}},
+                      TCasAnnulation{"JoueurAnnuler", EProgramme::Joueur, {"Escape"}},
+                      TCasAnnulation{"FeuilleDeNotesOK", EProgramme::FeuilleDeNotes, {"Return"}},
+                      TCasAnnulation{"FeuilleDeNotesAnnuler", EProgramme::FeuilleDeNotes, {"Escape"}}),
+    [](const auto& info) { return std::string(info.param.Nom); });
+
+// ---------------------------------------------------------------------------------------------
+// The manager goes away with no Die (it crashed, it was killed): the program goes on as if no
+// manager were there, exits not, asks and loses nothing; a score sheet stopped for the logout
+// takes reports again.
+
+struct TCasDisparition {
+  const char* Nom;
+  EProgramme Programme;
+  bool ApresReponse;  // the logout's question answered first, the logout then held
+};
+void PrintTo(const TCasDisparition& cas, std::ostream* sortie) { *sortie << cas.Nom; }
+
+class GestionnaireDisparu : public Bureau, public ::testing::WithParamInterface<TCasDisparition> {};
+
+TEST_P(GestionnaireDisparu, LeProgrammeContinueSansRienPerdre) {
+  const TCasDisparition& cas = GetParam();
+  LanceAvecTravail(cas.Programme);
+  ASSERT_FALSE(HasFatalFailure());
+  if (cas.ApresReponse) {
+    const std::size_t depuis = Gestionnaire->Evenements().size();
+    Demande = Horloge::now();
+    Gestionnaire->LanceDeconnexion(EFacon::Kde, EInteraction::Toute, 60s);
+    EXPECT_TRUE(AccepteLaDeconnexion(cas.Programme, depuis).Valeur);
+  }
+  Gestionnaire->Disparait();
+  const Horloge::time_point disparition = Horloge::now();
+  std::this_thread::sleep_for(3s);
+  const bool enCours = Programme->EnCours();
+  ASSERT_TRUE(enCours) << "the program ended with the manager, exit code " << Programme->Code();
+  EXPECT_FALSE(QuestionVisible(cas.Programme)) << "a question with no manager";
+  if (cas.Programme == EProgramme::FeuilleDeNotes) {
+    const std::optional<Horloge::duration> repris = RapportesDeNouveau(disparition);
+    EXPECT_TRUE(repris) << "no report taken after the manager went away";
+    if (repris) std::printf("a report taken %.1f ms after the manager went away\n", Millisecondes(*repris));
+  }
+  FichierIntact(cas.Programme);
+  FermerDemandeEncore(cas.Programme);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GestionnaireDisparu,
+                         ::testing::Values(TCasDisparition{"Editeur", EProgramme::Editeur, false},
+                                           TCasDisparition{"EditeurApresNon", EProgramme::Editeur, true},
+                                           TCasDisparition{"Joueur", EProgramme::Joueur, false},
+                                           TCasDisparition{"JoueurApresOK", EProgramme::Joueur, true},
+                                           TCasDisparition{"FeuilleDeNotesApresOK", EProgramme::FeuilleDeNotes, true}),
+                         [](const auto& info) { return std::string(info.param.Nom); });
+
+// ---------------------------------------------------------------------------------------------
+// The properties the client sets, as Qt's session management set them: the program as it was
+// started, the user, the restart command naming the session, the restart style; all of them
+// before the answer to the save, when the manager saves the session.
+
+struct TCasProprietes {
+  const char* Nom;
+  EProgramme Programme;
+  bool NomNu;  // started by its bare name, found on PATH
+};
+void PrintTo(const TCasProprietes& cas, std::ostream* sortie) { *sortie << cas.Nom; }
+
+class ProprietesDuClient : public Bureau, public ::testing::WithParamInterface<TCasProprietes> {};
+
+TEST_P(ProprietesDuClient, CommeQtLesFixe) {
+  const TCasProprietes& cas = GetParam();
+  // What the client has set at the instant it answers the save: what a manager saving the
+  // session then records.
+  std::map<std::string, TPropriete> proprietes;
+  bool repondu = false;
+  Gestionnaire->AuMoment = [&](const TEvenement& e) {
+    if (e.Genre == EGenre::FinSauvegarde && !repondu) {
+      proprietes = Gestionnaire->Proprietes(e.Client);
+      repondu = true;
+    }
+  };
+  std::string programme;
+  switch (cas.Programme) {
+    case EProgramme::Editeur:
+      LanceEditeur();
+      programme = KOREDIT;
+      break;
+    case EProgramme::Joueur:
+      LanceJoueur();
+      programme = ORVALINE;
+      break;
+    case EProgramme::FeuilleDeNotes:
+      programme = KORSERVER;
+      if (cas.NomNu) {
+        const std::filesystem::path chemin(programme);
+        programme = chemin.filename().string();
+        const char* path = std::getenv("PATH");
+        Lance("env", {"PATH=" + chemin.parent_path().string() + ":" + (path ? path : ""), programme},
+              "Orvaline : Feuille de Notes");
+      } else {
+        LanceFeuilleDeNotes();
+      }
+      break;
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  const std::size_t depuis = Gestionnaire->Evenements().size();
+  Demande = Horloge::now();
+  Gestionnaire->PointDeControle(EInteraction::Aucune);
+  const TEvenement reponse = FinSauvegarde(depuis);
+  ASSERT_EQ(reponse.Client, 1);
+
+  std::set<std::string> noms;
+  for (const auto& [nom, propriete] : proprietes) {
+    noms.insert(nom);
+    std::printf("%s (%s):", nom.c_str(), propriete.Type.c_str());
+    for (const std::string& v : propriete.Valeurs) {
+      std::string texte = v;
+      if (propriete.Type == "CARD8") {
+        texte.clear();
+        for (const unsigned char octet : v) texte += (texte.empty() ? "" : " ") + std::to_string(octet);
+      }
+      std::printf(" [%s]", texte.c_str());
+    }
+    std::printf("\n");
+  }
+  // No clone command, no discard command: Qt sets none.
+  EXPECT_EQ(noms, (std::set<std::string>{NomProgramme, NomUtilisateur, NomRelance, NomStyleRelance}));
+
+  const auto valeurs = [&](const std::string& nom, const std::string& type) {
+    const auto p = proprietes.find(nom);
+    if (p == proprietes.end()) return std::vector<std::string>{};
+    EXPECT_EQ(p->second.Type, type) << nom;
+    return p->second.Valeurs;
+  };
+  EXPECT_EQ(valeurs(NomProgramme, "ARRAY8"), std::vector<std::string>{programme});
+  const passwd* utilisateur = ::getpwuid(::geteuid());
+  ASSERT_NE(utilisateur, nullptr);
+  EXPECT_EQ(valeurs(NomUtilisateur, "ARRAY8"), std::vector<std::string>{utilisateur->pw_name});
+  const std::vector<std::string> relance = valeurs(NomRelance, "LISTofARRAY8");
+  ASSERT_EQ(relance.size(), 3u);
+  EXPECT_EQ(relance[0], programme);
+  EXPECT_EQ(relance[1], "-session");
+  // The client ID the manager gave, then the save's own key.
+  const std::string id = Gestionnaire->Identifiant(1);
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(relance[2].starts_with(id + "_") &&
+              std::regex_match(relance[2].substr(id.size() + 1), std::regex("[0-9]+_[0-9]+")))
+      << relance[2];
+  // SmRestartIfRunning: Qt sends it as an int's bytes, zero read either way.
+  const std::vector<std::string> style = valeurs(NomStyleRelance, "CARD8");
+  ASSERT_EQ(style.size(), 1u);
+  EXPECT_FALSE(style[0].empty());
+  EXPECT_EQ(style[0].find_first_not_of('\0'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProprietesDuClient,
+                         ::testing::Values(TCasProprietes{"Editeur", EProgramme::Editeur, false},
+                                           TCasProprietes{"Joueur", EProgramme::Joueur, false},
+                                           TCasProprietes{"FeuilleDeNotes", EProgramme::FeuilleDeNotes, false},
+                                           TCasProprietes{"FeuilleDeNotesParSonNom", EProgramme::FeuilleDeNotes, true}),
+                         [](const auto& info) { return std::string(info.param.Nom); });
