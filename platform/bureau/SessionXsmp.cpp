@@ -101,7 +101,9 @@ TSessionXsmp::TSessionXsmp(TReglesFinDeSession& regles, const QByteArray& adress
   ::free(identifiant);
   FEcoute = std::make_unique<QSocketNotifier>(IceConnectionNumber(static_cast<IceConn>(FIce)), QSocketNotifier::Read);
   connect(FEcoute.get(), &QSocketNotifier::activated, this, &TSessionXsmp::LitMessages);
-  PoseProprietes(QString::number(QDateTime::currentMSecsSinceEpoch()));
+  // The key of this run, in the restart command's last part: seconds and microseconds, as Qt's.
+  const qint64 maintenant = QDateTime::currentMSecsSinceEpoch();
+  PoseProprietes(QString::number(maintenant / 1000) + u'_' + QString::number(maintenant % 1000 * 1000));
   FRegles.Relie(this, std::move(quitte));
 }
 

@@ -31,6 +31,7 @@ std::vector<std::string> Accord(EProgramme programme) {
 const std::string NomProgramme = "Program";
 const std::string NomUtilisateur = "UserID";
 const std::string NomRelance = "RestartCommand";
+const std::string NomClone = "CloneCommand";
 const std::string NomStyleRelance = "RestartStyleHint";
 
 std::string Nom(EFacon facon) { return facon == EFacon::Gnome ? "Gnome" : "Kde"; }
@@ -421,8 +422,9 @@ INSTANTIATE_TEST_SUITE_P(, GestionnaireDisparu,
 
 // ---------------------------------------------------------------------------------------------
 // The properties the client sets, as Qt's session management set them: the program as it was
-// started, the user, the restart command naming the session, the restart style; all of them
-// before the answer to the save, when the manager saves the session.
+// started, the user, the restart command naming the session, the restart style; and the clone
+// command, the command line as it was started. All of them before the answer to the save, when
+// the manager saves the session.
 
 struct TCasProprietes {
   const char* Nom;
@@ -446,14 +448,17 @@ TEST_P(ProprietesDuClient, CommeQtLesFixe) {
     }
   };
   std::string programme;
+  std::vector<std::string> commande;  // as the program was started
   switch (cas.Programme) {
     case EProgramme::Editeur:
       LanceEditeur();
       programme = KOREDIT;
+      commande = {programme, Fichier};
       break;
     case EProgramme::Joueur:
       LanceJoueur();
       programme = ORVALINE;
+      commande = {programme, Chemin("Capitales.xkqq")};
       break;
     case EProgramme::FeuilleDeNotes:
       programme = KORSERVER;
@@ -466,6 +471,7 @@ TEST_P(ProprietesDuClient, CommeQtLesFixe) {
       } else {
         LanceFeuilleDeNotes();
       }
+      commande = {programme};
       break;
   }
   ASSERT_FALSE(HasFatalFailure());
@@ -489,8 +495,8 @@ TEST_P(ProprietesDuClient, CommeQtLesFixe) {
     }
     std::printf("\n");
   }
-  // No clone command, no discard command: Qt sets none.
-  EXPECT_EQ(noms, (std::set<std::string>{NomProgramme, NomUtilisateur, NomRelance, NomStyleRelance}));
+  // Qt's, and the clone command that a manager requires (Qt set none); no discard command.
+  EXPECT_EQ(noms, (std::set<std::string>{NomProgramme, NomUtilisateur, NomRelance, NomClone, NomStyleRelance}));
 
   const auto valeurs = [&](const std::string& nom, const std::string& type) {
     const auto p = proprietes.find(nom);
@@ -512,6 +518,8 @@ TEST_P(ProprietesDuClient, CommeQtLesFixe) {
   EXPECT_TRUE(relance[2].starts_with(id + "_") &&
               std::regex_match(relance[2].substr(id.size() + 1), std::regex("[0-9]+_[0-9]+")))
       << relance[2];
+  // A copy of the program is started as this one was.
+  EXPECT_EQ(valeurs(NomClone, "LISTofARRAY8"), commande);
   // SmRestartIfRunning: Qt sends it as an int's bytes, zero read either way.
   const std::vector<std::string> style = valeurs(NomStyleRelance, "CARD8");
   ASSERT_EQ(style.size(), 1u);
