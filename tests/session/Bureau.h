@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,23 @@ class TProcessus {
   int FStatut = 0;
   bool FFini = false;
 };
+
+// A program of the suite started for a test, with those variables (its display, its session)
+// and folders of the test's own: its settings file, home, temporary and runtime folders.
+inline std::unique_ptr<TProcessus> LanceLogiciel(const std::string& programme, const std::vector<std::string>& arguments,
+                                                 std::map<std::string, std::string> variables,
+                                                 const std::string& dossier, const std::string& reglages) {
+  const std::string runtime = dossier + "/runtime";
+  ::mkdir(runtime.c_str(), 0700);
+  std::vector<std::string> ligne{programme};
+  ligne.insert(ligne.end(), arguments.begin(), arguments.end());
+  variables.insert({{"QT_QPA_PLATFORM", "xcb"},
+                    {"ORVALINE_REGISTRE", reglages},
+                    {"TMPDIR", dossier},
+                    {"HOME", dossier},
+                    {"XDG_RUNTIME_DIR", runtime}});
+  return std::make_unique<TProcessus>(ligne, variables);
+}
 
 // An X server of the test's own; Affichage() is its DISPLAY, empty when it could not start.
 class TServeurX {

@@ -47,20 +47,10 @@ class Deconnexion : public DossierTemporaire {
   }
   std::unique_ptr<TProcessus> LancePrograme(const std::string& programme, const std::vector<std::string>& arguments,
                                             const std::string& titre, std::string& fenetre) {
-    const std::string runtime = Chemin("runtime");
-    std::filesystem::create_directory(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    std::vector<std::string> ligne{programme};
-    ligne.insert(ligne.end(), arguments.begin(), arguments.end());
     const std::size_t clients = Gestionnaire->Evenements().size();
-    auto processus = std::make_unique<TProcessus>(
-        ligne, std::map<std::string, std::string>{{"DISPLAY", X.Affichage()},
-                                                  {"SESSION_MANAGER", Gestionnaire->Adresse()},
-                                                  {"QT_QPA_PLATFORM", "xcb"},
-                                                  {"ORVALINE_REGISTRE", Reglages()},
-                                                  {"TMPDIR", Dossier},
-                                                  {"HOME", Dossier},
-                                                  {"XDG_RUNTIME_DIR", runtime}});
+    auto processus = LanceLogiciel(
+        programme, arguments, {{"DISPLAY", X.Affichage()}, {"SESSION_MANAGER", Gestionnaire->Adresse()}}, Dossier,
+        Reglages());
     EXPECT_TRUE(processus->Lance());
     EXPECT_TRUE(Gestionnaire->Attends(EGenre::Client, clients, 20s));
     fenetre = AttendsFenetre(X.Affichage(), titre).value_or("");

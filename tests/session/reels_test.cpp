@@ -207,18 +207,7 @@ class BureauReel : public DossierTemporaire {
   // window of that title (Qt has registered with the manager by then).
   std::unique_ptr<TProcessus> Lance(const std::string& programme, const std::vector<std::string>& arguments,
                                     const std::string& titre, std::string& fenetre) {
-    const std::string runtime = Chemin("runtime");
-    std::filesystem::create_directory(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    std::vector<std::string> ligne{programme};
-    ligne.insert(ligne.end(), arguments.begin(), arguments.end());
-    std::map<std::string, std::string> variables = Bureau->Environnement();
-    variables.insert({{"QT_QPA_PLATFORM", "xcb"},
-                      {"ORVALINE_REGISTRE", Reglages()},
-                      {"TMPDIR", Dossier},
-                      {"HOME", Dossier},
-                      {"XDG_RUNTIME_DIR", runtime}});
-    auto processus = std::make_unique<TProcessus>(ligne, variables);
+    auto processus = LanceLogiciel(programme, arguments, Bureau->Environnement(), Dossier, Reglages());
     EXPECT_TRUE(processus->Lance()) << programme;
     fenetre = AttendsFenetre(Bureau->Affichage(), titre).value_or("");
     EXPECT_FALSE(fenetre.empty()) << titre;
