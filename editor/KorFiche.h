@@ -271,12 +271,19 @@ class TEditeur {
   unsigned NumeroFichier = 0;
   // Counts the commands run, so that an answer given at a logout is known to still hold.
   unsigned NumeroCommande = 0;
+  int CommandesEnCours = 0;  // commands whose dialog or box may be up
   struct TReponseFinDeSession {
     unsigned Fichier;
     unsigned Commande;
-    friend bool operator==(const TReponseFinDeSession&, const TReponseFinDeSession&) = default;
+    // Answered under a command's dialog or box: the file as it was then, for when that command
+    // has ended.
+    bool SousUneCommande;
+    std::string Contenu;
   };
   std::optional<TReponseFinDeSession> FReponseFinDeSession;
-  // The answer holds: the same file, no command since, nothing typed since.
+  // The answer holds: the same file, nothing typed since, and no command since but for the end
+  // of the one under way at the answer, if that one stored nothing.
   bool ReponseFinDeSessionTient() const;
+  // The open file's bytes as a save writes them in the XML format.
+  std::string ContenuFichier() const;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "cards/KorOutils.h"
+#include "cards/KorXml.h"
 #include "editor/KorFiche.h"
 #include "exchange/KorCommun.h"
 #include "exchange/KorCsv.h"
@@ -313,13 +314,24 @@ bool TEditeur::TravailNonSauve() const {
 bool TEditeur::QuestionFinDeSession() {
   FReponseFinDeSession.reset();
   if (DemandeSauvegarde() == Abandon) return false;
-  FReponseFinDeSession = TReponseFinDeSession{NumeroFichier, NumeroCommande};
+  const bool sousUneCommande = CommandesEnCours > 0;
+  FReponseFinDeSession =
+      TReponseFinDeSession{NumeroFichier, NumeroCommande, sousUneCommande, sousUneCommande ? ContenuFichier() : ""};
   return true;
 }
 
 bool TEditeur::ReponseFinDeSessionTient() const {
-  return FReponseFinDeSession && *FReponseFinDeSession == TReponseFinDeSession{NumeroFichier, NumeroCommande} &&
-         !SaisieNonValidee();
+  if (!FReponseFinDeSession || FReponseFinDeSession->Fichier != NumeroFichier || SaisieNonValidee()) return false;
+  const TReponseFinDeSession& reponse = *FReponseFinDeSession;
+  if (reponse.Commande == NumeroCommande) return true;
+  // The command whose box was under the question has ended since, and no other ran: what the
+  // user then answered it (Annuler to a close, a dialog left) holds with the logout's answer,
+  // unless it stored something the answer did not cover.
+  return reponse.SousUneCommande && NumeroCommande == reponse.Commande + 1 && ContenuFichier() == reponse.Contenu;
+}
+
+std::string TEditeur::ContenuFichier() const {
+  return FichierCourant ? OctetsFichierXML(*FichierCourant, FReglages) : std::string();
 }
 
 void TEditeur::OuvreAutreFichier(std::string nom, int index) {

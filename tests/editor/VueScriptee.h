@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <utility>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ class TVueScriptee : public IVueFiche {
 
   // Answers, in order; an empty queue answers Annuler (and fails the test when a box was not expected).
   std::deque<EBouton> Reponses;
+  // Runs once while the next box is up, before it is answered (what comes meanwhile).
+  std::function<void()> SousLaBoite;
   std::vector<TMessage> Messages;
   std::deque<std::optional<TChoixOuverture>> Ouvertures;
   std::deque<std::optional<TChoixSauvegarde>> Sauvegardes;
@@ -69,6 +72,7 @@ class TVueScriptee : public IVueFiche {
   void FixeContexteAide(int contexte) override { ContexteAide = contexte; }
   EBouton Message(const std::string& texte, const std::string& titre, EGenreMessage icone, EBoutons boutons) override {
     Messages.push_back({texte, titre, icone, boutons});
+    if (SousLaBoite) std::exchange(SousLaBoite, {})();
     if (Reponses.empty()) {
       ADD_FAILURE() << "unexpected message box: " << texte;
       return EBouton::Annuler;

@@ -775,4 +775,29 @@ TEST_F(Fichiers, ReponseDeFinDeSessionPerimee) {
   }
 }
 
+// The logout's question comes while the close's own box is up, and is answered Non. The close's
+// box then answered Annuler keeps the file, and the logout's Non holds: the close that ends the
+// session asks nothing and forgets the file. Answered Non too, it closes the file at once.
+TEST_F(Fichiers, FinDeSessionSousLaQuestionDeFermeture) {
+  EcritFichierEssai(Chemin("r.xkqr"), 'R', {{"", "Durand", "01 02"}}, R);
+  for (const EBouton fermeture : {EBouton::Annuler, EBouton::Non}) {
+    SCOPED_TRACE(fermeture == EBouton::Annuler ? "Annuler" : "Non");
+    Ed.LibereFichier();
+    Ouvre(Chemin("r.xkqr"));
+    V.Tape(EChamp::MReponse, "03 04");
+    V.Reponses = {fermeture};
+    V.SousLaBoite = [&] {
+      V.Reponses.push_front(EBouton::Non);
+      EXPECT_TRUE(Ed.QuestionFinDeSession());
+    };
+    Ed.ExecuteItem(EItem::Fermer1);
+    EXPECT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Ed.GetFichierCourant() != nullptr, fermeture == EBouton::Annuler);
+    EXPECT_TRUE(Ed.PeutFermer());
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_FALSE(Ed.GetFichierCourant());
+  }
+  EXPECT_EQ(LitOctets(Chemin("r.xkqr")).find("03 04"), std::string::npos) << "nothing saved";
+}
+
 }  // namespace
