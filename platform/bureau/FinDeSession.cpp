@@ -132,7 +132,6 @@ void TReglesFinDeSession::ConnexionPerdue() {
 }
 
 void TReglesFinDeSession::Reprend() {
-
   for (IFinDeSession* fenetre : std::vector<IFinDeSession*>(FFenetres)) fenetre->FinDeSessionAbandonnee();
 }
 

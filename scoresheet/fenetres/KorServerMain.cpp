@@ -225,8 +225,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 void TFormMain::FinDeSessionCommencee() {
   // From the logout's first request on, no report is acknowledged that the session's end could
   // then drop, whatever is answered to any box.
-  if (FArretePourFinDeSession) return;
-  FArretePourFinDeSession = true;
+  if (FEcoutaitAvantFinDeSession) return;
   FEcoutaitAvantFinDeSession = TCPServer->EnEcoute();
   TCPServer->Arrete();
 }
@@ -242,9 +241,9 @@ bool TFormMain::QuestionFinDeSession() {
 
 void TFormMain::FinDeSessionAbandonnee() {
   FReponseFinDeSession.reset();
-  if (!FArretePourFinDeSession) return;
-  FArretePourFinDeSession = false;
-  if (FEcoutaitAvantFinDeSession) EcouteDeNouveau();
+  const bool ecoutait = FEcoutaitAvantFinDeSession.value_or(false);
+  FEcoutaitAvantFinDeSession.reset();
+  if (ecoutait) EcouteDeNouveau();
 }
 
 void TFormMain::ResultatArrive() {

@@ -106,8 +106,8 @@ class TFormMain : public QMainWindow, public IFinDeSession {
   bool FAjustementColonnes = false;       // the columns are being sized by AjusteColonnes
   bool FColonnesDeLUtilisateur = false;   // the user sized a column: theirs from then on
   int FLignesAffichees = 0;  // result rows shown, row 1 included
-  bool FArretePourFinDeSession = false;     // the server stopped for a logout under way
-  bool FEcoutaitAvantFinDeSession = false;  // and it listened then
+  // Set while the server is stopped for a logout under way: whether it listened before.
+  std::optional<bool> FEcoutaitAvantFinDeSession;
   // The table's generation when the question of a logout was answered with OK.
   std::optional<std::uint64_t> FReponseFinDeSession;
   TFinDeSession FFinDeSession{*this};

@@ -180,18 +180,6 @@ inline std::optional<std::string> Xdotool(const std::string& affichage, const st
   return lignes->empty() ? std::string() : lignes->front();
 }
 
-// The visible window whose title is that one, once it shows (within the time); its id for xdotool.
-inline std::optional<std::string> AttendsFenetre(const std::string& affichage, const std::string& titre,
-                                                 std::chrono::milliseconds delai = std::chrono::seconds(20)) {
-  const auto fin = std::chrono::steady_clock::now() + delai;
-  do {
-    if (auto id = Xdotool(affichage, {"search", "--onlyvisible", "--name", "^" + titre + "$"}); id && !id->empty())
-      return id;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  } while (std::chrono::steady_clock::now() < fin);
-  return std::nullopt;
-}
-
 // A visible window of that title other than those, once it shows (within the time).
 inline std::optional<std::string> AttendsAutreFenetre(const std::string& affichage, const std::string& titre,
                                                       const std::vector<std::string>& sauf,
@@ -200,10 +188,16 @@ inline std::optional<std::string> AttendsAutreFenetre(const std::string& afficha
   do {
     if (auto ids = XdotoolLignes(affichage, {"search", "--onlyvisible", "--name", "^" + titre + "$"}))
       for (const std::string& id : *ids)
-        if (std::find(sauf.begin(), sauf.end(), id) == sauf.end()) return id;
+        if (!id.empty() && std::find(sauf.begin(), sauf.end(), id) == sauf.end()) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } while (std::chrono::steady_clock::now() < fin);
   return std::nullopt;
+}
+
+// The visible window whose title is that one, once it shows (within the time); its id for xdotool.
+inline std::optional<std::string> AttendsFenetre(const std::string& affichage, const std::string& titre,
+                                                 std::chrono::milliseconds delai = std::chrono::seconds(20)) {
+  return AttendsAutreFenetre(affichage, titre, {}, delai);
 }
 
 // Asks that window to close, as a window manager does at Alt+F4 or its close button
