@@ -12,7 +12,7 @@
 #include "platform/Ansi.h"
 #include "platform/bureau/Boutons.h"
 
-TDlgEdition::TDlgEdition(QWidget* parent, const QString& titre, int contexteAide, bool okParDefaut)
+TDlgEdition::TDlgEdition(QWidget* parent, const QString& titre, int contexteAide, bool boutonsParDefaut)
     : QDialog(parent), ContexteAide(contexteAide) {
   setWindowTitle(titre);
   setModal(true);
@@ -23,7 +23,7 @@ TDlgEdition::TDlgEdition(QWidget* parent, const QString& titre, int contexteAide
   bas->addStretch();
   BOK = new QPushButton(QStringLiteral("OK"), this);
   BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-  BoutonsAuClavier(*this, okParDefaut ? BOK : nullptr, BAnnuler);
+  BoutonsAuClavier(*this, boutonsParDefaut ? BOK : nullptr, boutonsParDefaut ? BAnnuler : nullptr);
   bas->addWidget(BOK);
   bas->addWidget(BAnnuler);
   disposition->addLayout(bas);

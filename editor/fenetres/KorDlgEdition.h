@@ -21,9 +21,9 @@ class QVBoxLayout;
 class TDlgEdition : public QDialog {
   Q_OBJECT
  public:
-  // okParDefaut: OK is the default button, which Enter in a field presses; otherwise Enter
-  // there presses nothing. Esc presses "Annuler" in either case.
-  TDlgEdition(QWidget* parent, const QString& titre, int contexteAide, bool okParDefaut = true);
+  // boutonsParDefaut: OK is the default button, which Enter in a field presses, and "Annuler"
+  // the cancel button, which Esc presses; otherwise neither, and Esc leaves the dialog open.
+  TDlgEdition(QWidget* parent, const QString& titre, int contexteAide, bool boutonsParDefaut = true);
 
   QPushButton* BOK = nullptr;
   QPushButton* BAnnuler = nullptr;

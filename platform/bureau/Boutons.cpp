@@ -50,7 +50,9 @@ class TBoutonsAuClavier : public QObject {
           Presse(FParDefaut);
           return true;
         }
-        if (FAnnulation && touche.matches(QKeySequence::Cancel)) {
+        // Esc presses the cancel button; a window without one (a dialog's own Esc included)
+        // closes nothing.
+        if (touche.matches(QKeySequence::Cancel)) {
           Presse(FAnnulation);
           return true;
         }

@@ -3,7 +3,7 @@
 // Enter, on a push button that has the focus presses that button, as Space does. Elsewhere in the
 // window Enter presses the window's default button, and nothing when it has none; a control that
 // takes Enter for itself (a multi-line edit's line break) keeps it. Esc presses the window's
-// cancel button when it has one. The button that has the focus is drawn as the default one; with
+// cancel button, and nothing when it has none. The button that has the focus is drawn as the default one; with
 // the focus off the buttons, the default button is.
 
 class QPushButton;

@@ -413,7 +413,8 @@ class TestDialogues : public QObject {
 
   // Enter and the keypad's Enter press the button that has the focus. Elsewhere they press the
   // default button (OK, Chercher), but for the CSV dialog, which has none; a multi-line field
-  // takes them as a line break. Esc presses Annuler from anywhere. The button with the focus is
+  // takes them as a line break. Esc presses Annuler from anywhere, but for the CSV dialog, which
+  // has no cancel button either and stays open. The button with the focus is
   // drawn as the default; with the focus off the buttons, the default button is.
   void entreeSurLesBoutons_data() {
     QTest::addColumn<QString>("dialogue");
@@ -440,10 +441,14 @@ class TestDialogues : public QObject {
       for (const QString& f : focus)
         for (const auto& t : touches) {
           QString presse;
-          if (t.Touche == Qt::Key_Escape || f == QLatin1String("annule"))
+          if (t.Touche == Qt::Key_Escape) {
+            if (parDefaut) presse = QStringLiteral("annule");
+          } else if (f == QLatin1String("annule")) {
             presse = QStringLiteral("annule");
-          else if (f == QLatin1String("valide") || ((f == QLatin1String("champ") || f == QLatin1String("case")) && parDefaut))
+          } else if (f == QLatin1String("valide") ||
+                     ((f == QLatin1String("champ") || f == QLatin1String("case")) && parDefaut)) {
             presse = QStringLiteral("valide");
+          }
           QTest::addRow("%s, %s, %s", dialogue, qPrintable(f), t.Nom)
               << QString::fromLatin1(dialogue) << f << int(t.Touche) << t.Pave << presse;
         }
