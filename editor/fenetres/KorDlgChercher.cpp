@@ -9,6 +9,7 @@
 
 #include "platform/Ansi.h"
 #include "platform/bureau/Boites.h"
+#include "platform/bureau/Boutons.h"
 
 TDlgChercher::TDlgChercher(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Chercher"));
@@ -26,9 +27,8 @@ TDlgChercher::TDlgChercher(QWidget* parent) : QDialog(parent) {
   auto* bas = new QHBoxLayout;
   bas->addStretch();
   BChercher = new QPushButton(QStringLiteral("Chercher"), this);
-  BChercher->setDefault(true);
   BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-  BAnnuler->setAutoDefault(false);
+  BoutonsAuClavier(*this, BChercher, BAnnuler);
   bas->addWidget(BChercher);
   bas->addWidget(BAnnuler);
   disposition->addLayout(bas);

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -11,9 +10,10 @@
 #include <QVBoxLayout>
 
 #include "platform/Ansi.h"
+#include "platform/bureau/Boutons.h"
 
 TDlgEdition::TDlgEdition(QWidget* parent, const QString& titre, int contexteAide, bool boutonsParDefaut)
-    : QDialog(parent), ContexteAide(contexteAide), FBoutonsParDefaut(boutonsParDefaut) {
+    : QDialog(parent), ContexteAide(contexteAide) {
   setWindowTitle(titre);
   setModal(true);
   auto* disposition = new QVBoxLayout(this);
@@ -23,9 +23,7 @@ TDlgEdition::TDlgEdition(QWidget* parent, const QString& titre, int contexteAide
   bas->addStretch();
   BOK = new QPushButton(QStringLiteral("OK"), this);
   BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-  BOK->setAutoDefault(false);
-  BAnnuler->setAutoDefault(false);
-  BOK->setDefault(boutonsParDefaut);
+  BoutonsAuClavier(*this, boutonsParDefaut ? BOK : nullptr, boutonsParDefaut ? BAnnuler : nullptr);
   bas->addWidget(BOK);
   bas->addWidget(BAnnuler);
   disposition->addLayout(bas);
@@ -82,15 +80,6 @@ void TDlgEdition::done(int resultat) {
     resultat = r == EResultatDialogue::OK ? QDialog::Accepted : QDialog::Rejected;
   }
   QDialog::done(resultat);
-}
-
-void TDlgEdition::keyPressEvent(QKeyEvent* event) {
-  // Without a cancel button Esc closes nothing.
-  if (!FBoutonsParDefaut && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 void TDlgEdition::FixeTexte(QLineEdit* edition, const std::string& texte) {

@@ -21,8 +21,8 @@ class QVBoxLayout;
 class TDlgEdition : public QDialog {
   Q_OBJECT
  public:
-  // boutonsParDefaut: OK answers Enter and "Annuler" Esc; otherwise neither, and Esc leaves the
-  // dialog open.
+  // boutonsParDefaut: OK is the default button, which Enter in a field presses, and "Annuler"
+  // the cancel button, which Esc presses; otherwise neither, and Esc leaves the dialog open.
   TDlgEdition(QWidget* parent, const QString& titre, int contexteAide, bool boutonsParDefaut = true);
 
   QPushButton* BOK = nullptr;
@@ -46,7 +46,6 @@ class TDlgEdition : public QDialog {
 
   void showEvent(QShowEvent* event) override;
   void done(int resultat) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
   // Drawing helpers: the text is set only when it differs, so that the cursor stays put while
   // the user types.
@@ -57,7 +56,6 @@ class TDlgEdition : public QDialog {
   QVBoxLayout* FCorps = nullptr;
   TLogiqueDialogue* FEnCours = nullptr;  // the rules of the showing
   std::vector<QWidget*> FControles;
-  const bool FBoutonsParDefaut;
 };
 
 // A dialog over the rules of type L: Execute fills nothing, it shows the state the caller filled

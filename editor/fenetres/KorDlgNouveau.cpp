@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/bureau/Boutons.h"
+
 TDlgNouveau::TDlgNouveau(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Nouveau Fichier"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -19,8 +21,8 @@ TDlgNouveau::TDlgNouveau(QWidget* parent) : QDialog(parent) {
   CBType->setMinimumWidth(180);
   LType->setBuddy(CBType);
   BOK = new QPushButton(QStringLiteral("OK"), this);
-  BOK->setDefault(true);
   BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+  BoutonsAuClavier(*this, BOK, BAnnuler);
   connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(BAnnuler, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -33,6 +33,7 @@
 #include "editor/fenetres/KorDlgNouveau.h"
 #include "platform/Ansi.h"
 #include "platform/bureau/Boites.h"
+#include "platform/bureau/Boutons.h"
 
 namespace {
 
@@ -346,7 +347,6 @@ void TFormFiche::CreeControles() {
   for (const definitions::TDefinitionBouton& d : definitions::DefinitionsBoutons) {
     auto* bouton = new QPushButton(QString::fromUtf8(d.Legende), Panel4);
     bouton->setToolTip(QString::fromUtf8(d.Bulle));
-    bouton->setAutoDefault(false);
     const EItem item = d.Item;
     connect(bouton, &QPushButton::clicked, this, [this, item] { Editeur.ExecuteItem(item); });
     FBoutons[static_cast<std::size_t>(item)] = bouton;
@@ -354,6 +354,8 @@ void TFormFiche::CreeControles() {
     boutons->addWidget(bouton);
   }
   colonne->addWidget(Panel4);
+  // Enter presses the button of the bar that has the focus; the window has no default button.
+  BoutonsAuClavier(*this);
 
   // "Modified" is the user's typing only: a text put in by the program never sets it.
   connect(ETitre, &QLineEdit::textEdited, this, [this] { FixeModifie(EChamp::ETitre, true); });

@@ -23,6 +23,7 @@
 
 #include "platform/Ansi.h"
 #include "platform/bureau/Boites.h"
+#include "platform/bureau/Boutons.h"
 #include "platform/bureau/Raccourcis.h"
 #include "player/fenetres/KorPref.h"
 
@@ -217,8 +218,9 @@ void TForm1::CreeControles() {
   LResultat->setFont(grande);
   Bouton = new QPushButton(Panel2);
   Bouton->setGeometry(221, 114, 110, 32);
-  Bouton->setDefault(true);
   connect(Bouton, &QPushButton::clicked, this, &TForm1::BoutonClick);
+  // The window's default button: Enter presses it from the answer as from the button.
+  BoutonsAuClavier(*this, Bouton);
 
   Panel3 = Panneau(client, QRect(8, 434, 552, 40));
   LQuestAPoser = Etiquette(Panel3, QRect(10, 10, 180, 20), Qt::AlignLeft);
@@ -330,11 +332,6 @@ bool TForm1::FormKeyDown(QKeyEvent* touche) {
     if (cle == Qt::Key_O) return DeclencheRaccourci(MenuOuvrir, fichier);
     if (cle == Qt::Key_C) return DeclencheRaccourci(MenuAbandonner, partie);
     if (cle == Qt::Key_A) return DeclencheRaccourci(MenuAccepter, partie);
-  }
-  // Enter presses the default button, whichever control has the focus.
-  if (entree && modificateurs == Qt::NoModifier) {
-    if (Bouton->isEnabled()) Bouton->click();
-    return true;
   }
   return false;
 }

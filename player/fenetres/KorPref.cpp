@@ -17,6 +17,7 @@
 
 #include "platform/Ansi.h"
 #include "platform/bureau/Boites.h"
+#include "platform/bureau/Boutons.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ QLabel* Remarque(QWidget* parent, const QString& texte) {
 // An edit and the button after it, on one line.
 QHBoxLayout* Ligne(QLineEdit* edition, QPushButton* bouton) {
   auto* ligne = new QHBoxLayout;
-  bouton->setAutoDefault(false);
   ligne->addWidget(edition, 1);
   ligne->addWidget(bouton);
   return ligne;
@@ -81,9 +81,8 @@ TFormPreferences::TFormPreferences(QWidget* parent, TReglages& reglages, TClient
   auto* bas = new QHBoxLayout;
   bas->addStretch();
   BOK = new QPushButton(QStringLiteral("OK"), this);
-  BOK->setDefault(true);
   BAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-  BAnnuler->setAutoDefault(false);
+  BoutonsAuClavier(*this, BOK, BAnnuler);
   bas->addWidget(BOK);
   bas->addWidget(BAnnuler);
   disposition->addLayout(bas);

@@ -26,6 +26,7 @@
 
 #include "platform/Ansi.h"
 #include "platform/bureau/Boites.h"
+#include "platform/bureau/Boutons.h"
 
 namespace {
 
@@ -221,10 +222,8 @@ TKorPref::TKorPref(TReglages& reglages, QWidget* parent) : QWidget(parent), Pref
   BDefaut = new QPushButton(QStringLiteral("Défaut"), this);
   for (QPushButton* b : {BOK, BAnnuler, Baide, BDefaut}) panneau->addWidget(b);
   disposition->addLayout(panneau);
-  // Enter and the keypad's Enter press the button that has the focus, as Space does: outside a
-  // dialog only an auto-default button takes them. Such a button is drawn as the default one
-  // only while it has the focus; with the focus in a field none is, and Enter presses none.
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(true);
+  // No default button and no cancel button: Enter in a field presses none, Esc none.
+  BoutonsAuClavier(*this);
 
   connect(BOK, &QPushButton::clicked, this, [this] { Preferences.BOKClick(); });
   connect(BAnnuler, &QPushButton::clicked, this, [this] { Ferme(); });

@@ -1,8 +1,9 @@
-// The editor's whole-file dialogs and the search dialog on the offscreen platform: the
-// program's own filling never counts as a change, the user's changes do, the enabling rules
-// follow the boxes, and the CSV dialog refuses a separator that no CSV line can carry. Each
-// dialog opens on its first control and tabs through its controls in order, is as wide as its
-// caption, and keeps texts longer than Qt's default limit of an edit.
+// The editor's whole-file dialogs, the search dialog and the new-file dialog on the offscreen
+// platform: the program's own filling never counts as a change, the user's changes do, the
+// enabling rules follow the boxes, and the CSV dialog refuses a separator that no CSV line can
+// carry. Each dialog opens on its first control and tabs through its controls in order, answers
+// Enter, the keypad's Enter and Esc by its buttons, is as wide as its caption, and keeps texts
+// longer than Qt's default limit of an edit.
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -55,6 +57,106 @@ std::unique_ptr<TFichierX> Questionnaire() {
 
 class TestDialogues : public QObject {
   Q_OBJECT
+
+  // One of the editor's dialogs over its rules, filled from a questionnaire: its controls in Tab
+  // order (the buttons last), its OK or Chercher button, its Annuler button, a one-line field, a
+  // check box or radio button and a multi-line field where it has them.
+  struct TDialogue {
+    std::unique_ptr<TFichierX> Fichier = Questionnaire();
+    TLogiqueEntete Entete;
+    TLogiqueOptions Options;
+    TLogiqueOptionsAvancees Avancees;
+    TLogiqueEtiquettes Etiquettes;
+    TLogiqueOptionsCSV Csv;
+    TLogiqueChercher Chercher;
+    std::unique_ptr<QDialog> Fenetre;
+    QList<QWidget*> Ordre;
+    QPushButton* Valide = nullptr;
+    QPushButton* Annule = nullptr;
+    QWidget* Champ = nullptr;
+    QWidget* Case = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    std::function<void()> Execute;
+  };
+
+  static std::unique_ptr<TDialogue> Dialogue(const QString& dialogue) {
+    auto d = std::make_unique<TDialogue>();
+    TDialogue& t = *d;
+    if (dialogue == QLatin1String("entete")) {
+      auto* e = new TDlgEntete;
+      t.Fenetre.reset(e);
+      t.Entete.Remplit(*t.Fichier);
+      t.Ordre = {e->ETitre, e->MDescription, e->ESignature};
+      t.Champ = e->ETitre;
+      t.Memo = e->MDescription;
+      t.Execute = [e, &t] { e->Execute(t.Entete); };
+    } else if (dialogue == QLatin1String("options")) {
+      auto* e = new TDlgOptions;
+      t.Fenetre.reset(e);
+      t.Options.Remplit(*t.Fichier);
+      t.Ordre = {e->CBRepose, e->CBOrdre, e->CBBriderEntree, e->CBMotAMot, e->CBDiffMaj, e->CBPhonetique,
+                 e->CBCorrection, e->ETemps, e->ENbreQuestions, e->ESeuil};
+      t.Champ = e->ETemps;
+      t.Case = e->CBRepose;
+      t.Execute = [e, &t] { e->Execute(t.Options); };
+    } else if (dialogue == QLatin1String("optionsAvancees")) {
+      auto* e = new TDlgOptionsAvancees;
+      t.Fenetre.reset(e);
+      t.Fichier->FAvecMotsIgnores = true;  // the list edit enabled
+      t.Avancees.Remplit(*t.Fichier, Defauts);
+      t.Ordre = {e->EOu, e->ECarOu, e->EXDelim, e->EMotsIgnores};
+      t.Champ = e->EOu;
+      t.Execute = [e, &t] { e->Execute(t.Avancees); };
+    } else if (dialogue == QLatin1String("etiquettes")) {
+      auto* e = new TDlgEtiquettes;
+      t.Fenetre.reset(e);
+      t.Etiquettes.Remplit(*t.Fichier);
+      t.Ordre = {e->EEtiquette0, e->EEtiquette1, e->EEtiquette2};
+      t.Champ = e->EEtiquette0;
+      t.Execute = [e, &t] { e->Execute(t.Etiquettes); };
+    } else if (dialogue.startsWith(QLatin1String("optionsCSV"))) {
+      auto* e = new TDlgOptionsCSV;
+      t.Fenetre.reset(e);
+      TReglages r;
+      r.CSVUtf8 = dialogue.endsWith(QLatin1String("Utf8"));
+      t.Csv.Remplit(r);
+      // The group is entered by its chosen button.
+      t.Ordre = {r.CSVUtf8 ? e->RBUtf8 : e->RBAnsi, e->EComma};
+      t.Champ = e->EComma;
+      t.Case = t.Ordre.front();
+      t.Execute = [e, &t] { e->Execute(t.Csv); };
+    } else if (dialogue == QLatin1String("chercher")) {
+      auto* e = new TDlgChercher;
+      t.Fenetre.reset(e);
+      TFichierX r('R', 'x', EVarianteModele::Complet, Defauts);
+      r.EtiquettesParDefaut();
+      t.Chercher.PrepareFichier(r, true, false, false);
+      t.Chercher.PrepareEtiquettes(r);
+      t.Ordre = {e->EChercher, e->CBDifferencier, e->CBChampUnique, e->CBArriere, e->BChercher, e->BAnnuler};
+      t.Valide = e->BChercher;
+      t.Annule = e->BAnnuler;
+      t.Champ = e->EChercher;
+      t.Case = e->CBDifferencier;
+      t.Execute = [e, &t] { e->Execute(t.Chercher); };
+    } else {
+      auto* e = new TDlgNouveau;
+      t.Fenetre.reset(e);
+      t.Ordre = {e->CBType, e->BOK, e->BAnnuler};
+      t.Valide = e->BOK;
+      t.Annule = e->BAnnuler;
+      t.Champ = e->CBType;
+      t.Execute = [e] {
+        int index = -1;
+        e->Execute({QStringLiteral("Questionnaire"), QStringLiteral("Notes")}, index);
+      };
+    }
+    if (auto* e = qobject_cast<TDlgEdition*>(t.Fenetre.get())) {
+      t.Valide = e->BOK;
+      t.Annule = e->BAnnuler;
+      t.Ordre << e->BOK << e->BAnnuler;
+    }
+    return d;
+  }
 
  private slots:
   void initTestCase() {
@@ -292,72 +394,11 @@ class TestDialogues : public QObject {
   }
   void focusEtTabulation() {
     QFETCH(QString, dialogue);
-    auto f = Questionnaire();
-    QList<QWidget*> ordre;
-    std::function<void()> execute;
-    std::unique_ptr<QDialog> d;
-    TLogiqueEntete entete;
-    TLogiqueOptions options;
-    TLogiqueOptionsAvancees avancees;
-    TLogiqueEtiquettes etiquettes;
-    TLogiqueOptionsCSV csv;
-    TLogiqueChercher chercher;
-    if (dialogue == QLatin1String("entete")) {
-      auto* e = new TDlgEntete;
-      d.reset(e);
-      entete.Remplit(*f);
-      ordre = {e->ETitre, e->MDescription, e->ESignature, e->BOK, e->BAnnuler};
-      execute = [e, &entete] { e->Execute(entete); };
-    } else if (dialogue == QLatin1String("options")) {
-      auto* e = new TDlgOptions;
-      d.reset(e);
-      options.Remplit(*f);
-      ordre = {e->CBRepose, e->CBOrdre, e->CBBriderEntree, e->CBMotAMot, e->CBDiffMaj, e->CBPhonetique,
-               e->CBCorrection, e->ETemps, e->ENbreQuestions, e->ESeuil, e->BOK, e->BAnnuler};
-      execute = [e, &options] { e->Execute(options); };
-    } else if (dialogue == QLatin1String("optionsAvancees")) {
-      auto* e = new TDlgOptionsAvancees;
-      d.reset(e);
-      f->FAvecMotsIgnores = true;  // the list edit enabled
-      avancees.Remplit(*f, Defauts);
-      ordre = {e->EOu, e->ECarOu, e->EXDelim, e->EMotsIgnores, e->BOK, e->BAnnuler};
-      execute = [e, &avancees] { e->Execute(avancees); };
-    } else if (dialogue == QLatin1String("etiquettes")) {
-      auto* e = new TDlgEtiquettes;
-      d.reset(e);
-      etiquettes.Remplit(*f);
-      ordre = {e->EEtiquette0, e->EEtiquette1, e->EEtiquette2, e->BOK, e->BAnnuler};
-      execute = [e, &etiquettes] { e->Execute(etiquettes); };
-    } else if (dialogue.startsWith(QLatin1String("optionsCSV"))) {
-      auto* e = new TDlgOptionsCSV;
-      d.reset(e);
-      TReglages r;
-      r.CSVUtf8 = dialogue.endsWith(QLatin1String("Utf8"));
-      csv.Remplit(r);
-      // The group is entered by its chosen button.
-      ordre = {r.CSVUtf8 ? e->RBUtf8 : e->RBAnsi, e->EComma, e->BOK, e->BAnnuler};
-      execute = [e, &csv] { e->Execute(csv); };
-    } else if (dialogue == QLatin1String("chercher")) {
-      auto* e = new TDlgChercher;
-      d.reset(e);
-      TFichierX r('R', 'x', EVarianteModele::Complet, Defauts);
-      r.EtiquettesParDefaut();
-      chercher.PrepareFichier(r, true, false, false);
-      chercher.PrepareEtiquettes(r);
-      ordre = {e->EChercher, e->CBDifferencier, e->CBChampUnique, e->CBArriere, e->BChercher, e->BAnnuler};
-      execute = [e, &chercher] { e->Execute(chercher); };
-    } else {
-      auto* e = new TDlgNouveau;
-      d.reset(e);
-      ordre = {e->CBType, e->BOK, e->BAnnuler};
-      execute = [e] {
-        int index = -1;
-        e->Execute({QStringLiteral("Questionnaire"), QStringLiteral("Notes")}, index);
-      };
-    }
+    const auto d = Dialogue(dialogue);
+    const QList<QWidget*>& ordre = d->Ordre;
     QStringList vus;
-    Pendant(*d, [&] {
-      QVERIFY(banc::Active(d.get()));
+    Pendant(*d->Fenetre, [&] {
+      QVERIFY(banc::Active(d->Fenetre.get()));
       for (int i = 0; i < ordre.size(); ++i) {
         QWidget* focus = QApplication::focusWidget();
         vus << (focus ? focus->objectName() + QLatin1Char('/') + focus->metaObject()->className() : QString());
@@ -367,7 +408,93 @@ class TestDialogues : public QObject {
       // Round again.
       QCOMPARE(QApplication::focusWidget(), ordre[0]);
     });
-    execute();
+    d->Execute();
+  }
+
+  // Enter and the keypad's Enter press the button that has the focus. Elsewhere they press the
+  // default button (OK, Chercher), but for the CSV dialog, which has none; a multi-line field
+  // takes them as a line break. Esc presses Annuler from anywhere, but for the CSV dialog, which
+  // has no cancel button either and stays open. The button with the focus is
+  // drawn as the default; with the focus off the buttons, the default button is.
+  void entreeSurLesBoutons_data() {
+    QTest::addColumn<QString>("dialogue");
+    QTest::addColumn<QString>("focus");   // valide (OK, Chercher), annule, champ, case, memo
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<bool>("pave");
+    QTest::addColumn<QString>("presse");  // valide, annule (the dialog closed without OK), or none
+    const std::pair<const char*, QStringList> dialogues[] = {
+        {"entete", {"valide", "annule", "champ", "memo"}},
+        {"options", {"valide", "annule", "champ", "case"}},
+        {"optionsAvancees", {"valide", "annule", "champ"}},
+        {"etiquettes", {"valide", "annule", "champ"}},
+        {"optionsCSV", {"valide", "annule", "champ", "case"}},
+        {"chercher", {"valide", "annule", "champ", "case"}},
+        {"nouveau", {"valide", "annule", "champ"}}};
+    const struct {
+      const char* Nom;
+      Qt::Key Touche;
+      bool Pave;
+    } touches[] = {{"Entree", Qt::Key_Return, false}, {"Entree du pave", Qt::Key_Enter, true},
+                   {"Echap", Qt::Key_Escape, false}};
+    for (const auto& [dialogue, focus] : dialogues) {
+      const bool parDefaut = QLatin1String(dialogue) != QLatin1String("optionsCSV");
+      for (const QString& f : focus)
+        for (const auto& t : touches) {
+          QString presse;
+          if (t.Touche == Qt::Key_Escape) {
+            if (parDefaut) presse = QStringLiteral("annule");
+          } else if (f == QLatin1String("annule")) {
+            presse = QStringLiteral("annule");
+          } else if (f == QLatin1String("valide") ||
+                     ((f == QLatin1String("champ") || f == QLatin1String("case")) && parDefaut)) {
+            presse = QStringLiteral("valide");
+          }
+          QTest::addRow("%s, %s, %s", dialogue, qPrintable(f), t.Nom)
+              << QString::fromLatin1(dialogue) << f << int(t.Touche) << t.Pave << presse;
+        }
+    }
+  }
+  void entreeSurLesBoutons() {
+    QFETCH(QString, dialogue);
+    QFETCH(QString, focus);
+    QFETCH(int, touche);
+    QFETCH(bool, pave);
+    QFETCH(QString, presse);
+    const auto d = Dialogue(dialogue);
+    QWidget* cible = focus == QLatin1String("valide") ? d->Valide
+                     : focus == QLatin1String("annule") ? d->Annule
+                     : focus == QLatin1String("champ") ? d->Champ
+                     : focus == QLatin1String("case") ? d->Case
+                                                      : static_cast<QWidget*>(d->Memo);
+    QVERIFY(cible);
+    const bool parDefaut = dialogue != QLatin1String("optionsCSV");
+    QSignalSpy valide(d->Valide, &QPushButton::clicked);
+    QSignalSpy annule(d->Annule, &QPushButton::clicked);
+    bool ouvert = false;
+    qsizetype sautsDeLigne = 0;  // added to the multi-line field
+    Pendant(*d->Fenetre, [&] {
+      QVERIFY(banc::Active(d->Fenetre.get()));
+      // The control reached as the user does, by Tab from the one that has the focus at opening.
+      for (int i = 0; i < d->Ordre.indexOf(cible); ++i) banc::Touche(*d->Fenetre, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), cible);
+      const bool surUnBouton = cible == d->Valide || cible == d->Annule;
+      QCOMPARE(d->Valide->isDefault(), cible == d->Valide || (!surUnBouton && parDefaut));
+      QCOMPARE(d->Annule->isDefault(), cible == d->Annule);
+      const auto sauts = [&d] { return d->Memo ? d->Memo->toPlainText().count(QLatin1Char('\n')) : 0; };
+      sautsDeLigne = -sauts();
+      banc::Touche(*d->Fenetre, Qt::Key(touche), pave ? Qt::KeypadModifier : Qt::NoModifier);
+      ouvert = d->Fenetre->isVisible();
+      sautsDeLigne += sauts();
+    });
+    d->Execute();
+    // What the user sees: OK (or Chercher) pressed, the dialog closed without it, or still open.
+    const QString resultat = valide.count() > 0 ? QStringLiteral("valide")
+                             : ouvert           ? QString()
+                                                : QStringLiteral("annule");
+    QCOMPARE(resultat, presse);
+    QVERIFY(valide.count() + annule.count() <= 1);
+    QCOMPARE(ouvert, presse.isEmpty());
+    QCOMPARE(sautsDeLigne, cible == d->Memo && presse.isEmpty() ? 1 : 0);
   }
 
   // Typed at once into the header dialog opened: the text goes into the title, not onto OK.
@@ -387,7 +514,8 @@ class TestDialogues : public QObject {
     QCOMPARE(f->FTitre, "Culture générale"_a);
   }
 
-  void csvRecliqueEtEchap() {
+  // A click on the encoding already chosen is no change.
+  void csvReclique() {
     TReglages r;
     FixeSeparateurCSV("", r);
     TDlgOptionsCSV d;
@@ -398,13 +526,6 @@ class TestDialogues : public QObject {
       QVERIFY(d.RBAnsi->isChecked());
       QTest::mouseClick(d.RBAnsi, Qt::LeftButton, {}, QPoint(6, d.RBAnsi->height() / 2));
       QVERIFY(d.RBAnsi->isChecked());
-      // No cancel button: Esc leaves the dialog open, from the group and from the edit.
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-      QVERIFY(d.isVisible());
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget(), d.EComma);
-      QTest::keyClick(d.EComma, Qt::Key_Escape);
-      QVERIFY(d.isVisible());
       d.BOK->click();
     });
     QVERIFY(!d.Execute(l));

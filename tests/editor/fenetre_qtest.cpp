@@ -1,8 +1,8 @@
 // The editor's main window on the offscreen platform: a whole edit by keyboard (a new
 // questionnaire, three cards, stepping, saving, closing, reopening from the Fichier menu), the
-// shortcuts that Qt's edits would keep for themselves, hidden and disabled items, the open
-// dialog's read-only box, the save dialog without its own overwrite question, and a window size
-// from the settings that does not fit the screen.
+// shortcuts that Qt's edits would keep for themselves, hidden and disabled items, Enter on the
+// buttons of the bar, the open dialog's read-only box, the save dialog without its own overwrite
+// question, and a window size from the settings that does not fit the screen.
 
 #include <QCheckBox>
 #include <QDir>
@@ -225,6 +225,66 @@ class TestFenetreFiche : public QObject {
     f.MQuestion->setFocus();
     QTest::keyClick(f.MQuestion, Qt::Key_Return);
     QCOMPARE(f.MQuestion->toPlainText(), QStringLiteral("Durand"));
+  }
+
+  // Enter and the keypad's Enter press the button of the bar that has the focus, reached by Tab
+  // from the bar where the focus goes when a file opens. The window has no default button: in a
+  // one-line field Enter presses nothing, in a multi-line field it makes a line break. Only the
+  // button with the focus is drawn as the default.
+  void barreDeBoutonsAuClavier_data() {
+    QTest::addColumn<QString>("focus");  // a button's caption or a field
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<bool>("pave");
+    for (const char* focus : {"Précédente", "Suivante", "Nouvelle", "Chercher", "ETitre", "MReponse"}) {
+      QTest::addRow("%s, Entree", focus) << QString::fromUtf8(focus) << int(Qt::Key_Return) << false;
+      QTest::addRow("%s, Entree du pave", focus) << QString::fromUtf8(focus) << int(Qt::Key_Enter) << true;
+    }
+  }
+  void barreDeBoutonsAuClavier() {
+    QFETCH(QString, focus);
+    QFETCH(int, touche);
+    QFETCH(bool, pave);
+    banc::TBanc b;
+    EcritQuestionnaire(b.Chemin(QStringLiteral("q.xkqq")), 3);
+    TFormFiche& f = b.Ouvre(b.Chemin(QStringLiteral("q.xkqq")), 1);
+    SansMessage(f);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(QApplication::focusWidget(), f.Panel4);
+    QPushButton* bouton = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    if (focus == QLatin1String("ETitre")) {
+      f.ETitre->setFocus(Qt::MouseFocusReason);
+    } else if (focus == QLatin1String("MReponse")) {
+      memo = f.MReponse;
+      memo->setFocus(Qt::MouseFocusReason);
+      memo->moveCursor(QTextCursor::End);
+    } else {
+      for (int i = 0; i < 8 && !bouton; ++i) {
+        Touche(f, Qt::Key_Tab);
+        bouton = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (bouton && bouton->text() != focus) bouton = nullptr;
+      }
+      QVERIFY(bouton);
+    }
+    for (const QPushButton* b : f.Panel4->findChildren<QPushButton*>()) QCOMPARE(b->isDefault(), b == bouton);
+    QString dialogue;  // the caption of a dialog that the key opened
+    QTimer::singleShot(0, &f, [&dialogue] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        dialogue = d->windowTitle();
+        d->reject();
+      }
+    });
+    const QString reponse = f.MReponse->toPlainText();
+    Touche(f, Qt::Key(touche), pave ? Qt::KeypadModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogue, focus == QLatin1String("Chercher") ? focus : QString());
+    QCOMPARE(f.Editeur.GetNouvelleFicheEnCours(), focus == QLatin1String("Nouvelle"));
+    if (focus == QLatin1String("Nouvelle")) return;
+    QCOMPARE(f.Editeur.GetIndexCourant(), focus == QStringLiteral("Précédente") ? 0
+                                          : focus == QLatin1String("Suivante")   ? 2
+                                                                                 : 1);
+    if (!bouton) QCOMPARE(f.MReponse->toPlainText(), memo ? reponse + QLatin1Char('\n') : reponse);
   }
 
   void dialogueOuvrirAvecLectureSeule() {

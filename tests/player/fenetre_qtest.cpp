@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -599,6 +600,48 @@ class TestFenetreJeu : public QObject {
     QCOMPARE(Fenetre->Bouton->text(), QStringLiteral("Valider"));
   }
 
+  // Enter and the keypad's Enter press Bouton, the window's default button, from the answer, from
+  // a field clicked into and from the button itself; with the questionnaire's guard against the
+  // Enter key, none of them starts the game.
+  void EntreeSurLeBouton_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<bool>("pave");
+    QTest::addColumn<bool>("bridee");
+    for (const char* focus : {"Bouton", "EReponse", "MQuestion"})
+      for (const bool bridee : {false, true}) {
+        const char* garde = bridee ? "bridee" : "libre";
+        QTest::addRow("%s, Entree, %s", focus, garde) << focus << int(Qt::Key_Return) << false << bridee;
+        QTest::addRow("%s, Entree du pave, %s", focus, garde) << focus << int(Qt::Key_Enter) << true << bridee;
+      }
+  }
+  void EntreeSurLeBouton() {
+    QFETCH(QString, focus);
+    QFETCH(int, touche);
+    QFETCH(bool, pave);
+    QFETCH(bool, bridee);
+    Cree();
+    Ouvre("Capitales.xkqq");
+    Fenetre->Joueur.QuizOuvert()->FBriderEntree = bridee;
+    // The button has the focus on the opening screen; the answer is reached by Tab, the
+    // question by a click.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Fenetre->Bouton));
+    QWidget* cible = Fenetre->Bouton;
+    if (focus == QLatin1String("EReponse")) {
+      cible = Fenetre->EReponse;
+      Touche(Qt::Key_Tab);
+    } else if (focus == QLatin1String("MQuestion")) {
+      cible = Fenetre->MQuestion;
+      QTest::mouseClick(Fenetre->MQuestion->viewport(), Qt::LeftButton);
+    }
+    QCOMPARE(QApplication::focusWidget(), cible);
+    QVERIFY(Fenetre->Bouton->isDefault());
+    QSignalSpy clics(Fenetre->Bouton, &QPushButton::clicked);
+    Touche(Qt::Key(touche), pave ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(clics.count(), 1);
+    QCOMPARE(Fenetre->Bouton->text(), bridee ? QStringLiteral("Commencer") : QStringLiteral("Valider"));
+  }
+
   void Chronometre() {
     Cree();
     Ouvre("Capitales.xkqq");
@@ -818,6 +861,72 @@ class TestFenetreJeu : public QObject {
       });
       QCOMPARE(vu, parcours);
     }
+  }
+
+  // Enter and the keypad's Enter press the button that has the focus, Test and Définir on their
+  // pages included; from a field they press OK, the default button. Esc presses Annuler. The
+  // button with the focus is drawn as the default; with the focus in a field, OK is.
+  void PreferencesEntreeSurLesBoutons_data() {
+    QTest::addColumn<int>("onglet");
+    QTest::addColumn<int>("tabulations");  // from the page's first control, which has the focus
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("touche");
+    QTest::addColumn<bool>("pave");
+    QTest::addColumn<QString>("presse");
+    const struct {
+      const char* Nom;
+      int Onglet, Tabulations;
+      const char* Focus;
+    } places[] = {{"OK", 0, 3, "BOK"},          {"Annuler", 0, 4, "BAnnuler"}, {"champ", 0, 0, "Egood"},
+                  {"Test", 2, 1, "BTestCon"},    {"hote", 2, 0, "EHost"},      {"Definir", 3, 1, "BPolice"}};
+    for (const auto& p : places) {
+      const QString focus = QLatin1String(p.Focus);
+      const QString presse = focus.startsWith(QLatin1Char('B')) ? focus : QStringLiteral("BOK");
+      QTest::addRow("%s, Entree", p.Nom) << p.Onglet << p.Tabulations << focus << int(Qt::Key_Return) << false
+                                         << presse;
+      QTest::addRow("%s, Entree du pave", p.Nom)
+          << p.Onglet << p.Tabulations << focus << int(Qt::Key_Enter) << true << presse;
+      QTest::addRow("%s, Echap", p.Nom) << p.Onglet << p.Tabulations << focus << int(Qt::Key_Escape) << false
+                                        << QStringLiteral("BAnnuler");
+    }
+  }
+  void PreferencesEntreeSurLesBoutons() {
+    QFETCH(int, onglet);
+    QFETCH(int, tabulations);
+    QFETCH(QString, focus);
+    QFETCH(int, touche);
+    QFETCH(bool, pave);
+    QFETCH(QString, presse);
+    Cree();
+    TFormPreferences& d = *Fenetre->FormPreferences;
+    int dialoguesPolice = 0;
+    d.DialoguePolice = [&dialoguesPolice](QFont&) {
+      ++dialoguesPolice;
+      return false;
+    };
+    const QList<QPushButton*> boutons{d.BOK, d.BAnnuler, d.BTestCon, d.BPolice};
+    std::vector<std::unique_ptr<QSignalSpy>> clics;
+    for (QPushButton* b : boutons) clics.push_back(std::make_unique<QSignalSpy>(b, &QPushButton::clicked));
+    d.PageControl1->setCurrentIndex(onglet);
+    bool ouvert = false;
+    Preferences([&](TFormPreferences& d) {
+      QVERIFY(QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }));
+      for (int i = 0; i < tabulations; ++i) QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
+      QVERIFY(QApplication::focusWidget());
+      QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+      for (QPushButton* b : boutons)
+        QCOMPARE(b->isDefault(), b->hasFocus() || (b == d.BOK && !focus.startsWith(QLatin1Char('B'))));
+      QTest::keyClick(d.windowHandle(), Qt::Key(touche), pave ? Qt::KeypadModifier : Qt::NoModifier);
+      ouvert = d.isVisible();
+    });
+    // Annuler: the dialog closed without any other button pressed.
+    for (int i = 0; i < boutons.size(); ++i)
+      if (boutons[i] != d.BAnnuler)
+        QCOMPARE(clics[static_cast<std::size_t>(i)]->count(), boutons[i]->objectName() == presse ? 1 : 0);
+    // OK and Annuler close; Test tells its result in a box, Définir opens the font dialog.
+    QCOMPARE(ouvert, presse == QLatin1String("BTestCon") || presse == QLatin1String("BPolice"));
+    QCOMPARE(Boites.size(), presse == QLatin1String("BTestCon") ? 1 : 0);
+    QCOMPARE(dialoguesPolice, presse == QLatin1String("BPolice") ? 1 : 0);
   }
 
   // A fixed border with the system menu and the minimise button, no maximise.
