@@ -44,7 +44,7 @@ struct TSessionXsmp::TRappels {
     Session(donnees)->Transmet([](TReglesFinDeSession& r) { r.Die(); });
   }
   static void SauvegardeTerminee(SmcConn, SmPointer donnees) {
-    const bool enReponse = Session(donnees)->FAccuseAttendu;
+    const bool enReponse = Session(donnees)->FAccuseAttendu && Session(donnees)->FEchosAttendus > 0;
     Session(donnees)->FAccuseAttendu = false;
     Session(donnees)->Transmet([enReponse](TReglesFinDeSession& r) { r.SauvegardeTerminee(enReponse); });
   }
@@ -52,9 +52,9 @@ struct TSessionXsmp::TRappels {
     Session(donnees)->FAccuseAttendu = false;
     Session(donnees)->Transmet([](TReglesFinDeSession& r) { r.ArretAnnule(); });
   }
-  // The manager has read everything sent before the ping: a SaveComplete from now on does not
-  // reply to the answer.
-  static void Echo(IceConn, IcePointer donnees) { static_cast<TSessionXsmp*>(donnees)->FAccuseAttendu = false; }
+  // The manager has read everything sent before that ping; once the latest answer's has come
+  // back, a SaveComplete does not reply to it.
+  static void Echo(IceConn, IcePointer donnees) { --static_cast<TSessionXsmp*>(donnees)->FEchosAttendus; }
 
   static void ErreurIce(IceConn, Bool, int, unsigned long, int, int severite, IcePointer) {
     if (severite != IceCanContinue && SessionCourante) SessionCourante->FErreurFatale = true;
@@ -210,7 +210,8 @@ void TSessionXsmp::FinInteraction(bool annuleArret) {
 void TSessionXsmp::FinSauvegarde(bool succes) {
   if (!FConnexion) return;
   SmcSaveYourselfDone(static_cast<SmcConn>(FConnexion), succes ? True : False);
-  // What the manager sends before it answers this ping replies to the answer.
+  // What the manager sends before it answers this ping replies to the answer; replies to the
+  // pings of earlier answers may still come before it.
   FAccuseAttendu = true;
-  IcePing(static_cast<IceConn>(FIce), TRappels::Echo, this);
+  if (IcePing(static_cast<IceConn>(FIce), TRappels::Echo, this)) ++FEchosAttendus;
 }

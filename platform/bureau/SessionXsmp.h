@@ -54,6 +54,11 @@ class TSessionXsmp : public QObject, public IGestionnaireSession {
   void* FIce = nullptr;        // IceConn
   std::unique_ptr<QSocketNotifier> FEcoute;
   QString FIdentifiant;
-  bool FAccuseAttendu = false;  // an answer went, and the manager's next messages may reply to it
-  bool FErreurFatale = false;   // libICE or libSM reported an error the connection cannot outlive
+  // The latest answer went, and no request, ShutdownCancelled or SaveComplete was read since.
+  bool FAccuseAttendu = false;
+  // Pings sent after answers whose reply has not come. libICE replies to them in the order they
+  // went, so while any is out, the latest answer's is: the manager had not read past it when it
+  // sent what came since.
+  int FEchosAttendus = 0;
+  bool FErreurFatale = false;  // libICE or libSM reported an error the connection cannot outlive
 };

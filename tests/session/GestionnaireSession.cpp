@@ -289,7 +289,7 @@ void TGestionnaireSession::LanceDeconnexion(EFacon facon, EInteraction interacti
   Execute([this, facon, interaction, retenue] {
     FDeroulement = TDeroulement{facon, true, 1, {}, retenue, false};
     // GNOME asks for no session state at a logout; KDE and Xfce save the session with it.
-    Tour(facon == EFacon::Gnome ? ETypeSauvegarde::Globale : ETypeSauvegarde::LesDeux, interaction, false);
+    Tour(facon == EFacon::Kde ? ETypeSauvegarde::LesDeux : ETypeSauvegarde::Globale, interaction, false);
   });
 }
 
@@ -309,7 +309,7 @@ void TGestionnaireSession::SauvegardeFaite(TClient* client, bool succes) {
     AnnuleTout();
     return;
   }
-  if (FDeroulement->Facon == EFacon::Gnome || !FDeroulement->Arret) {
+  if (FDeroulement->Facon != EFacon::Kde || !FDeroulement->Arret) {
     SmsSaveComplete(client->Connexion);
     Note(EGenre::SauvegardeTerminee, client->Numero, true);
   }
@@ -324,12 +324,13 @@ void TGestionnaireSession::Avance() {
     FDeroulement.reset();
     return;
   }
-  if (d.Tour == 1 && d.Retenue.count() > 0 && !d.Retenu) {
+  const bool retenuIci = d.Tour == (d.Facon == EFacon::GnomeRapide ? 2 : 1);
+  if (retenuIci && d.Retenue.count() > 0 && !d.Retenu) {
     d.Retenu = true;
     FEcheance = std::chrono::steady_clock::now() + d.Retenue;
     return;
   }
-  if (d.Facon == EFacon::Gnome && d.Tour == 1) {
+  if (d.Facon != EFacon::Kde && d.Tour == 1) {
     d.Tour = 2;
     Tour(ETypeSauvegarde::Globale, EInteraction::Aucune, true);
     return;

@@ -72,6 +72,10 @@ enum class EFacon {
   // answered the first round (shutdown, the interaction asked for, not fast), a second round
   // allowing no interaction and fast, each answered with SaveComplete again; then Die.
   Gnome,
+  // GNOME's, by a manager that never pauses: the second round goes out in the same callback as
+  // the first round's last SaveComplete (a client reads both at once), and Die at once after the
+  // last answer; a hold comes once both rounds are answered, before Die.
+  GnomeRapide,
   // KDE's and Xfce's: one round (shutdown, the interaction asked for, not fast), then Die.
   Kde,
 };
@@ -98,8 +102,8 @@ class TGestionnaireSession {
 
   // Runs a whole logout that way, from here on by itself. Any client's InteractDone cancelling
   // it, or SaveYourselfDone failure, calls it off: ShutdownCancelled to every client. Retenue
-  // holds it, once the first round is answered, that long before the next round or Die: an
-  // inhibitor, as a desktop has them.
+  // holds it, once the first round is answered (GNOME's quick way: once both are), that long
+  // before the next round or Die: an inhibitor, as a desktop has them.
   void LanceDeconnexion(EFacon facon, EInteraction interaction = EInteraction::Toute,
                         std::chrono::milliseconds retenue = std::chrono::milliseconds(0));
   // A checkpoint: every client asked to save with no shutdown, each answer followed by

@@ -34,7 +34,14 @@ const std::string NomRelance = "RestartCommand";
 const std::string NomClone = "CloneCommand";
 const std::string NomStyleRelance = "RestartStyleHint";
 
-std::string Nom(EFacon facon) { return facon == EFacon::Gnome ? "Gnome" : "Kde"; }
+std::string Nom(EFacon facon) {
+  switch (facon) {
+    case EFacon::Gnome: return "Gnome";
+    case EFacon::GnomeRapide: return "GnomeRapide";
+    case EFacon::Kde: break;
+  }
+  return "Kde";
+}
 
 double Millisecondes(Horloge::duration duree) { return std::chrono::duration<double, std::milli>(duree).count(); }
 
@@ -151,12 +158,12 @@ class Bureau : public Deconnexion {
 
 // ---------------------------------------------------------------------------------------------
 // A whole logout run by the manager, as GNOME's runs it (SaveComplete after each answer, then a
-// second request that allows no question, then Die) and as KDE's and Xfce's do (Die once every
-// client answered). The answer holds until Die: nothing is asked again, the close asks nothing,
-// and the score sheet takes no report from the request on.
+// second request that allows no question, then Die), both with its pauses and quick, and as KDE's
+// and Xfce's do (Die once every client answered). The answer holds until Die: nothing is asked
+// again, the close asks nothing, and the score sheet takes no report from the request on.
 
 struct TCasFacon {
-  const char* Nom;
+  std::string Nom;
   EFacon Facon;
   EProgramme Programme;
   bool TravailNonSauve;  // else the score sheet with no result, the players starting once it answered
@@ -198,7 +205,7 @@ TEST_P(FaconsDesBureaux, LaReponseTientJusquALaFin) {
   EXPECT_EQ(Depuis(depuis, EGenre::Interaction).size(), cas.TravailNonSauve ? 1u : 0u);
   for (const TEvenement& e : Depuis(depuis, EGenre::FinSauvegarde)) EXPECT_TRUE(e.Valeur);
   EXPECT_TRUE(Depuis(depuis, EGenre::Annulation).empty());
-  if (cas.Facon == EFacon::Gnome) {
+  if (cas.Facon != EFacon::Kde) {
     // The second request is answered at once.
     const std::vector<TEvenement> demandes = Depuis(depuis, EGenre::Sauvegarde);
     const std::vector<TEvenement> reponses = Depuis(depuis, EGenre::FinSauvegarde);
@@ -225,17 +232,26 @@ TEST_P(FaconsDesBureaux, LaReponseTientJusquALaFin) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , FaconsDesBureaux,
-    ::testing::Values(TCasFacon{"GnomeEditeurNon", EFacon::Gnome, EProgramme::Editeur, true},
-                      TCasFacon{"KdeEditeurNon", EFacon::Kde, EProgramme::Editeur, true},
-                      TCasFacon{"GnomeJoueurOK", EFacon::Gnome, EProgramme::Joueur, true},
-                      TCasFacon{"KdeJoueurOK", EFacon::Kde, EProgramme::Joueur, true},
-                      TCasFacon{"GnomeFeuilleDeNotesOK", EFacon::Gnome, EProgramme::FeuilleDeNotes, true},
-                      TCasFacon{"KdeFeuilleDeNotesOK", EFacon::Kde, EProgramme::FeuilleDeNotes, true},
-                      TCasFacon{"GnomeFeuilleDeNotesSansResultat", EFacon::Gnome, EProgramme::FeuilleDeNotes, false},
-                      TCasFacon{"KdeFeuilleDeNotesSansResultat", EFacon::Kde, EProgramme::FeuilleDeNotes, false}),
-    [](const auto& info) { return std::string(info.param.Nom); });
+// Each case under each way of running the logout.
+std::vector<TCasFacon> CasDesFacons() {
+  struct TCas {
+    const char* Nom;
+    EProgramme Programme;
+    bool TravailNonSauve;
+  };
+  const TCas cas[] = {{"EditeurNon", EProgramme::Editeur, true},
+                      {"JoueurOK", EProgramme::Joueur, true},
+                      {"FeuilleDeNotesOK", EProgramme::FeuilleDeNotes, true},
+                      {"FeuilleDeNotesSansResultat", EProgramme::FeuilleDeNotes, false}};
+  std::vector<TCasFacon> tous;
+  for (const TCas& c : cas)
+    for (EFacon facon : {EFacon::Gnome, EFacon::GnomeRapide, EFacon::Kde})
+      tous.push_back({Nom(facon) + c.Nom, facon, c.Programme, c.TravailNonSauve});
+  return tous;
+}
+
+INSTANTIATE_TEST_SUITE_P(, FaconsDesBureaux, ::testing::ValuesIn(CasDesFacons()),
+                         [](const auto& info) { return info.param.Nom; });
 
 // A logout that allows no question: the score sheet answers at once and takes no report until
 // Die either. What its close then does with the results it holds is left to the close.
@@ -266,7 +282,7 @@ TEST_P(SansQuestionPermise, LaFeuilleDeNotesNAccuseRienJusquADie) {
   EXPECT_EQ(Programme->Code(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SansQuestionPermise, ::testing::Values(EFacon::Gnome, EFacon::Kde),
+INSTANTIATE_TEST_SUITE_P(, SansQuestionPermise, ::testing::Values(EFacon::Gnome, EFacon::GnomeRapide, EFacon::Kde),
                          [](const auto& info) { return Nom(info.param); });
 
 // ---------------------------------------------------------------------------------------------
