@@ -64,17 +64,6 @@ void TEditeur::FixeItem(EItem item, bool visible, bool actif) {
 }
 
 void TEditeur::ExecuteItem(EItem item) {
-  // Counted at its start and at its end: a logout's question answered while the command's dialog
-  // was up does not hold for what the command does after it.
-  ++NumeroCommande;
-  struct TFinCommande {
-    TEditeur& E;
-    ~TFinCommande() {
-      --E.CommandesEnCours;
-      ++E.NumeroCommande;
-    }
-  } fin{*this};
-  ++CommandesEnCours;
   switch (item) {
     case EItem::Nouveau1: Nouveau1Click(); break;
     case EItem::Ouvrir1: Ouvrir1Click(true); break;

@@ -269,20 +269,14 @@ class TEditeur {
   // whether the file it filled the dialog from is still the one open (a second start's command
   // line may open another file meanwhile, even at the same address).
   unsigned NumeroFichier = 0;
-  // Counts the commands run, so that an answer given at a logout is known to still hold.
-  unsigned NumeroCommande = 0;
-  int CommandesEnCours = 0;  // commands whose dialog or box may be up
+  // The logout's answer covers that file as it was then.
   struct TReponseFinDeSession {
     unsigned Fichier;
-    unsigned Commande;
-    // Answered under a command's dialog or box: the file as it was then, for when that command
-    // has ended.
-    bool SousUneCommande;
     std::string Contenu;
   };
   std::optional<TReponseFinDeSession> FReponseFinDeSession;
-  // The answer holds: the same file, nothing typed since, and no command since but for the end
-  // of the one under way at the answer, if that one stored nothing.
+  // The answer holds: the same file, nothing typed since, and the same bytes. What stores nothing
+  // (a card moved to, a search, a dialog left) keeps it; the bytes are compared at the close only.
   bool ReponseFinDeSessionTient() const;
   // The open file's bytes as a save writes them in the XML format.
   std::string ContenuFichier() const;

@@ -314,20 +314,13 @@ bool TEditeur::TravailNonSauve() const {
 bool TEditeur::QuestionFinDeSession() {
   FReponseFinDeSession.reset();
   if (DemandeSauvegarde() == Abandon) return false;
-  const bool sousUneCommande = CommandesEnCours > 0;
-  FReponseFinDeSession =
-      TReponseFinDeSession{NumeroFichier, NumeroCommande, sousUneCommande, sousUneCommande ? ContenuFichier() : ""};
+  FReponseFinDeSession = TReponseFinDeSession{NumeroFichier, ContenuFichier()};
   return true;
 }
 
 bool TEditeur::ReponseFinDeSessionTient() const {
-  if (!FReponseFinDeSession || FReponseFinDeSession->Fichier != NumeroFichier || SaisieNonValidee()) return false;
-  const TReponseFinDeSession& reponse = *FReponseFinDeSession;
-  if (reponse.Commande == NumeroCommande) return true;
-  // The command whose box was under the question has ended since, and no other ran: what the
-  // user then answered it (Annuler to a close, a dialog left) holds with the logout's answer,
-  // unless it stored something the answer did not cover.
-  return reponse.SousUneCommande && NumeroCommande == reponse.Commande + 1 && ContenuFichier() == reponse.Contenu;
+  return FReponseFinDeSession && FReponseFinDeSession->Fichier == NumeroFichier && !SaisieNonValidee() &&
+         ContenuFichier() == FReponseFinDeSession->Contenu;
 }
 
 std::string TEditeur::ContenuFichier() const {

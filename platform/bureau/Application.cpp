@@ -42,10 +42,15 @@ TApplication::TApplication(int& argc, char** argv, const QString& nom)
   ElargitLesBoitesAuTitre(*this);
   // Programs started from here (the help's browser) belong to the session as before.
   if (!AdresseGestionnaire.isEmpty()) qputenv("SESSION_MANAGER", AdresseGestionnaire);
+  FBoites = std::make_unique<TBoitesDeQuestion>();
+  ReglesFinDeSession().RelieBoites(FBoites.get());
   FSession = std::make_unique<TSessionXsmp>(ReglesFinDeSession(), AdresseGestionnaire, sessionId(), Quitte);
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+  FSession.reset();
+  ReglesFinDeSession().RelieBoites(nullptr);
+}
 
 bool TApplication::notify(QObject* destinataire, QEvent* evenement) {
   try {

@@ -1,12 +1,14 @@
 #pragma once
 // The application object of the programs with windows: the signals every program sets at start
 // (PrepareSignaux), the program's name, Qt's own texts in French, the general error report, and
-// the connection to the desktop's session manager.
+// the connection to the desktop's session manager, whose logout's moot questions close by
+// themselves.
 
 #include <QApplication>
 
 #include <memory>
 
+class TBoitesDeQuestion;
 class TSessionXsmp;
 
 class TApplication : public QApplication {
@@ -20,6 +22,7 @@ class TApplication : public QApplication {
   bool notify(QObject* destinataire, QEvent* evenement) override;
 
  private:
+  std::unique_ptr<TBoitesDeQuestion> FBoites;
   // The program's own connection to the session manager, in place of Qt's.
   std::unique_ptr<TSessionXsmp> FSession;
 };

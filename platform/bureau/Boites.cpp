@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <limits>
 
 QString TitreBoite(QMessageBox::Icon icone) {
@@ -87,6 +88,22 @@ QLineEdit* EditionSansLimite(QWidget* parent) {
   auto* edition = new QLineEdit(parent);
   edition->setMaxLength(std::numeric_limits<int>::max());
   return edition;
+}
+
+void TBoitesDeQuestion::QuestionPosee() {
+  FAvant.clear();
+  for (QWidget* fenetre : QApplication::topLevelWidgets())
+    if (fenetre->isVisible()) FAvant.emplace_back(fenetre);
+}
+
+void TBoitesDeQuestion::QuestionRetiree() {
+  // Each box runs its own loop inside the one of the box under it: the innermost is the active
+  // modal one, and rejecting it hides it at once, so the next one under it comes up.
+  while (auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    if (std::find(FAvant.begin(), FAvant.end(), boite) != FAvant.end()) break;
+    boite->reject();
+    if (QApplication::activeModalWidget() == boite) break;  // it stays up: nothing under it is closed
+  }
 }
 
 bool SaisieLigne(QWidget* parent, const QString& titre, const QString& invite, QString& texte) {

@@ -1,15 +1,18 @@
 #pragma once
 // What the programs' windows share to talk to the user: the caption a message box takes from its
-// icon, the width a box needs for its caption, the one-line input box, and file-system paths as
-// Qt shows them.
+// icon, the width a box needs for its caption, the one-line input box, the boxes a logout's moot
+// question closes, and file-system paths as Qt shows them.
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Chemin.h"  // paths as Qt holds them
+#include "platform/bureau/FinDeSession.h"
 
 class QApplication;
 class QDialog;
@@ -44,4 +47,16 @@ QLineEdit* EditionSansLimite(QWidget* parent);
 // The modal one-line input box over parent, pre-filled with texte, with OK and "Annuler";
 // true and texte := the typed text on OK, false on Annuler.
 bool SaisieLigne(QWidget* parent, const QString& titre, const QString& invite, QString& texte);
+
+// The program's modal boxes and dialogs at a logout's question. A moot question's boxes and
+// dialogs are rejected, the innermost first, as Annuler or Escape rejects them; what the user
+// had open before the question stays.
+class TBoitesDeQuestion : public IBoitesDeQuestion {
+ public:
+  void QuestionPosee() override;
+  void QuestionRetiree() override;
+
+ private:
+  std::vector<QPointer<QWidget>> FAvant;  // the windows shown when the question began
+};
 

@@ -60,6 +60,7 @@ void TReglesFinDeSession::InteractionAccordee() {
   if (FEtat != EEtat::AttenteInteraction || !FGestionnaire) return;
   FEtat = EEtat::Question;
   FAbandonneePendantQuestion = false;
+  if (FBoites) FBoites->QuestionPosee();
   // The boxes run the event loop: the manager's next words may come before they close.
   const bool garde = Questions();
   if (FEtat == EEtat::Fin) {
@@ -104,9 +105,11 @@ void TReglesFinDeSession::Abandonne() {
       Reprend();
       return;
     case EEtat::Question:
-      // The manager is told now; the program takes up its work once the question closes.
+      // The manager is told now. The question closes by itself, and the program takes up its
+      // work once it has.
       if (FGestionnaire) FGestionnaire->FinSauvegarde(false);
       FAbandonneePendantQuestion = true;
+      if (FBoites) FBoites->QuestionRetiree();
       return;
     case EEtat::Repondu:
       FEtat = EEtat::Repos;

@@ -6,8 +6,9 @@
 //
 // The answer holds until the session ends or the logout is called off (the manager's
 // ShutdownCancelled, or the connection to the manager lost): SaveComplete and any later request
-// of the same logout change nothing, and are answered at once. A request to save that is not a
-// logout (a checkpoint) asks nothing and stops nothing.
+// of the same logout change nothing, and are answered at once. A logout called off while the
+// question is up makes it moot: its boxes close by themselves, as its Annuler closes them. A
+// request to save that is not a logout (a checkpoint) asks nothing and stops nothing.
 //
 // The rules here know nothing of the connection: the manager's messages come in as calls, and
 // what goes back to it goes through IGestionnaireSession (platform/bureau/SessionXsmp.h speaks
@@ -29,6 +30,17 @@ class IFinDeSession {
   virtual void FinDeSessionCommencee() {}
   // The session goes on after all: the program is as before the logout began.
   virtual void FinDeSessionAbandonnee() = 0;
+};
+
+// The boxes and dialogs of the program, as the questions show them.
+class IBoitesDeQuestion {
+ public:
+  virtual ~IBoitesDeQuestion() = default;
+  // A question begins: what is open now is not its own.
+  virtual void QuestionPosee() = 0;
+  // The question is moot: what was opened since it began closes, the last opened first, as
+  // Annuler closes it.
+  virtual void QuestionRetiree() = 0;
 };
 
 // How much a request to save lets the program interact with its user.
@@ -59,6 +71,9 @@ class TReglesFinDeSession {
   // The manager's link, none while the program has no session manager; quitte: what Die does
   // (the application's quit, which closes the windows).
   void Relie(IGestionnaireSession* gestionnaire, std::function<void()> quitte = {});
+  // The program's boxes, which a moot question closes; none: a moot question stays up until it
+  // is answered, and its answer counts for nothing.
+  void RelieBoites(IBoitesDeQuestion* boites) { FBoites = boites; }
 
   // The windows that answer for the program, in the order they are asked.
   void Inscrit(IFinDeSession& fenetre);
@@ -84,13 +99,15 @@ class TReglesFinDeSession {
   // Every window's question in turn; false at the first that stops the logout.
   bool Questions();
   // The logout is called off, or the manager gone: the manager, if any, hears that the save
-  // under way ends, and the program takes up its work (after the question, if one is up).
+  // under way ends, and the program takes up its work (once the question, if one is up, has
+  // closed by itself).
   void Abandonne();
   // The logout is over without a Die: every window takes up its work.
   void Reprend();
 
   std::function<void()> FQuitte;
   IGestionnaireSession* FGestionnaire = nullptr;
+  IBoitesDeQuestion* FBoites = nullptr;
   std::vector<IFinDeSession*> FFenetres;
   EEtat FEtat = EEtat::Repos;
   bool FAbandonneePendantQuestion = false;  // called off, or the manager gone, under the question

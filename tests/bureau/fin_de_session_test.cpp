@@ -21,19 +21,41 @@ class TGestionnaire : public IGestionnaireSession {
   std::vector<std::string> Envois;
 };
 
+// The program's boxes: a question's box is up from QuestionPosee until it is answered, or until
+// it is withdrawn, which answers it Annuler.
+class TBoites : public IBoitesDeQuestion {
+ public:
+  void QuestionPosee() override {
+    Posee = true;
+    Retiree = false;
+  }
+  void QuestionRetiree() override {
+    EXPECT_TRUE(Posee) << "withdrawn before it was asked";
+    Retiree = true;
+    ++Retraits;
+  }
+  bool Posee = false, Retiree = false;
+  int Retraits = 0;
+};
+
 // A window with or without unsaved work; its question runs what the test puts under it (the
-// manager's messages that come while the box is up) and gives the test's answer.
+// manager's messages that come while the box is up) and gives the test's answer, or Annuler when
+// the box was withdrawn meanwhile.
 class TFenetre : public IFinDeSession {
  public:
+  explicit TFenetre(const TBoites& boites) : Boites(boites) {}
   bool TravailNonSauve() override { return NonSauve; }
   bool QuestionFinDeSession() override {
     ++Questions;
+    EXPECT_TRUE(Boites.Posee) << "asked before the question began";
+    EXPECT_FALSE(Boites.Retiree) << "asked once the question was withdrawn";
     if (SousLaQuestion) SousLaQuestion();
-    return Reponse;
+    return Reponse && !Boites.Retiree;
   }
   void FinDeSessionCommencee() override { ++Commencees; }
   void FinDeSessionAbandonnee() override { ++Abandonnees; }
 
+  const TBoites& Boites;
   bool NonSauve = false;
   bool Reponse = true;
   std::function<void()> SousLaQuestion;
@@ -44,6 +66,7 @@ class Regles : public ::testing::Test {
  protected:
   void SetUp() override {
     R.Relie(&G, [this] { ++Quittes; });
+    R.RelieBoites(&B);
     R.Inscrit(F);
   }
   // A request to save, the leave to ask granted when asked for.
@@ -58,7 +81,8 @@ class Regles : public ::testing::Test {
   }
 
   TGestionnaire G;
-  TFenetre F;
+  TBoites B;
+  TFenetre F{B};
   TReglesFinDeSession R;
   int Quittes = 0;
 };
@@ -166,6 +190,7 @@ struct TCasSousQuestion {
   V EnvoisApres;         // and once it is answered
   int Abandonnees;
   int Quittes;
+  bool Retiree;  // the box closes by itself
 };
 
 class SousQuestion : public Regles, public ::testing::WithParamInterface<TCasSousQuestion> {};
@@ -187,24 +212,27 @@ TEST_P(SousQuestion, LaReponseCompteOuNon) {
   EXPECT_EQ(Envois(), c.EnvoisApres);
   EXPECT_EQ(F.Abandonnees, c.Abandonnees);
   EXPECT_EQ(Quittes, c.Quittes);
+  EXPECT_EQ(B.Retraits, c.Retiree ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, SousQuestion,
     ::testing::Values(
-        // Called off under the box: the manager hears at once, and the answer counts for nothing.
-        TCasSousQuestion{"AnnuleeOK", [](auto& r) { r.ArretAnnule(); }, true, {"SaveYourselfDone(failure)"}, {}, 1, 0},
+        // Called off under the box: the manager hears at once, the box closes by itself, and the
+        // program goes on; the manager hears nothing more.
+        TCasSousQuestion{"AnnuleeOK", [](auto& r) { r.ArretAnnule(); }, true, {"SaveYourselfDone(failure)"}, {}, 1, 0,
+                         true},
         TCasSousQuestion{"AnnuleeAnnuler", [](auto& r) { r.ArretAnnule(); }, false, {"SaveYourselfDone(failure)"}, {},
-                         1, 0},
-        // The manager gone under the box: nobody to answer, the program goes on.
-        TCasSousQuestion{"PerdueOK", [](auto& r) { r.ConnexionPerdue(); }, true, {}, {}, 1, 0},
+                         1, 0, true},
+        // The manager gone under the box: nobody to answer, the box closes, the program goes on.
+        TCasSousQuestion{"PerdueOK", [](auto& r) { r.ConnexionPerdue(); }, true, {}, {}, 1, 0, true},
         // Die under the box: the program closes once it is answered, with that answer.
-        TCasSousQuestion{"DieOK", [](auto& r) { r.Die(); }, true, {}, {}, 0, 1},
+        TCasSousQuestion{"DieOK", [](auto& r) { r.Die(); }, true, {}, {}, 0, 1, false},
         // SaveComplete, or a second request, under the box change nothing.
         TCasSousQuestion{"SaveComplete", [](auto& r) { r.SauvegardeTerminee(false); }, true, {},
-                         {"InteractDone", "SaveYourselfDone"}, 0, 0},
+                         {"InteractDone", "SaveYourselfDone"}, 0, 0, false},
         TCasSousQuestion{"SecondeDemande", [](auto& r) { r.DemandeSauvegarde(true, EInteractionPermise::Aucune); },
-                         true, {}, {"InteractDone", "SaveYourselfDone"}, 0, 0}),
+                         true, {}, {"InteractDone", "SaveYourselfDone"}, 0, 0, false}),
     [](const auto& info) { return std::string(info.param.Nom); });
 
 TEST_F(Regles, AnnuleeAvantLAccordRienNEstDemande) {
@@ -218,6 +246,7 @@ TEST_F(Regles, AnnuleeAvantLAccordRienNEstDemande) {
   R.InteractionAccordee();
   EXPECT_EQ(F.Questions, 0);
   EXPECT_EQ(Envois(), V{});
+  EXPECT_EQ(B.Retraits, 0) << "no question was up";
 }
 
 TEST_F(Regles, SansGestionnaireRienNEstEnvoye) {
@@ -229,7 +258,7 @@ TEST_F(Regles, SansGestionnaireRienNEstEnvoye) {
 }
 
 TEST_F(Regles, ChaqueFenetreInscriteEstDemandeeJusquAuPremierAnnuler) {
-  TFenetre seconde, troisieme;
+  TFenetre seconde{B}, troisieme{B};
   seconde.NonSauve = troisieme.NonSauve = true;
   F.NonSauve = false;
   seconde.Reponse = false;

@@ -303,6 +303,77 @@ TEST_F(Entete, FinDeSessionPendantLeDialogue) {
   EXPECT_TRUE(Ed.GetFichierCourant());
 }
 
+// The logout's Non holds until the session's end while the file is as it was at the answer:
+// whatever stores nothing (a card moved to, a search, a dialog left) leaves the close nothing to
+// ask. A change, typed or stored, or another file makes it ask.
+TEST_F(Entete, FinDeSessionTientTantQueLeFichierNeChangePas) {
+  // The quiz options changed, then the dialog left with that button.
+  const auto Options = [&](EResultatDialogue bouton) {
+    V.Options = [bouton](TLogiqueOptions& d) {
+      d.ENbreQuestions = "7";
+      d.ChangeOptions();
+      return bouton;
+    };
+    Ed.ExecuteItem(EItem::Options1);
+  };
+  struct Cas {
+    std::string Nom;
+    std::function<void()> Depuis;
+    bool Demande;
+  } table[] = {
+      {"rien", [] {}, false},
+      {"fiche suivante", [&] { Ed.ExecuteItem(EItem::Suivante1); }, false},
+      {"recherche",
+       [&] {
+         V.Chercher = [](TLogiqueChercher& d) {
+           d.EChercher = "cle2";
+           return true;
+         };
+         Ed.ExecuteItem(EItem::Rechercher1);
+         EXPECT_EQ(Ed.GetIndexCourant(), 2);
+       },
+       false},
+      {"options annulées", [&] { Options(Annuler); }, false},
+      {"en-tête sans changement", [&] {
+         V.Entete = [](TLogiqueEntete&) { return OK; };
+         Ed.ExecuteItem(EItem::Entete1);
+       },
+       false},
+      {"même fichier en ligne de commande", [&] { Ed.LigneCommandeRecue({Chemin_}); }, false},
+      {"fiche tapée", [&] { V.Tape(EChamp::MQuestion, "cle tapée"_a); }, true},
+      {"fiche tapée puis quittée",
+       [&] {
+         V.Tape(EChamp::MQuestion, "cle tapée"_a);
+         Ed.ExecuteItem(EItem::Suivante1);
+       },
+       true},
+      {"options enregistrées", [&] { Options(OK); }, true},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.Nom);
+    Ed.LibereFichier();
+    V.Messages.clear();
+    Ouvre('Q');
+    const std::string disque = LitOctets(Chemin_);
+    R.FichierOuvert.clear();
+    V.Tape(EChamp::MReponse, "corps changé"_a);
+    V.Reponses = {EBouton::Non};
+    ASSERT_TRUE(Ed.QuestionFinDeSession());
+    ASSERT_EQ(V.Messages.size(), 1u);
+    c.Depuis();
+    ASSERT_TRUE(Ed.GetFichierCourant());
+    // The close at the session's end.
+    V.Reponses = {EBouton::Annuler};
+    EXPECT_EQ(Ed.PeutFermer(), !c.Demande);
+    EXPECT_EQ(V.Messages.size(), c.Demande ? 2u : 1u);
+    EXPECT_EQ(Ed.GetFichierCourant() != nullptr, c.Demande);
+    if (!c.Demande) {
+      EXPECT_EQ(R.FichierOuvert, Chemin_) << "forgotten as a close forgets it";
+    }
+    EXPECT_EQ(LitOctets(Chemin_), disque) << "nothing saved";
+  }
+}
+
 // What the commands store, saved by "Sauver" and read back, in XML and in native.
 TEST_F(Entete, SauvegardeEtRelecture) {
   for (const char* nom : {"q.xkq", "q.kq"}) {

@@ -25,6 +25,7 @@
 #include "editor/fenetres/KorFenetreFiche.h"
 #include "platform/Ansi.h"
 #include "platform/Locale.h"
+#include "tests/bureau/SessionFactice.h"
 #include "tests/editor/BancFenetre.h"
 
 using banc::Tape;
@@ -419,6 +420,64 @@ class TestFenetreFiche : public QObject {
       }
       f.Editeur.FermeFichier();
     }
+  }
+
+  // The logout called off while its question is up: the close's box, or after Oui on a file
+  // with no name the save dialog, closes by itself as Annuler. The file stays open and modified,
+  // with what was typed, and the close asks again.
+  void finDeSessionRetiree_data() {
+    QTest::addColumn<bool>("sansNom");
+    QTest::newRow("question") << false;
+    QTest::newRow("dialogue d'enregistrement") << true;
+  }
+  void finDeSessionRetiree() {
+    QFETCH(bool, sansNom);
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("q.xkqq"));
+    EcritQuestionnaire(chemin, 3);
+    const auto octets = [&] {
+      QFile fichier(chemin);
+      return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    };
+    const QByteArray avant = octets();
+    TReglages r;
+    TFormFiche f(sansNom ? QStringList{} : QStringList{chemin}, r);
+    f.BoiteNouveau = [](const QStringList& types, int& index) {
+      index = static_cast<int>(types.indexOf(QStringLiteral("Questionnaire")));
+      return true;
+    };
+    QVERIFY(banc::Montre(f));
+    if (sansNom) {
+      Touche(f, Qt::Key_N, Qt::ControlModifier);
+      Touche(f, Qt::Key_F4);
+      // Oui: the save dialog follows.
+      f.BoiteMessage = [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons) {
+        return QMessageBox::Yes;
+      };
+    }
+    QTRY_VERIFY(f.Editeur.GetFichierCourant());
+    Tape(f.MQuestion, QStringLiteral("tapé"));
+    Tape(f.MReponse, QStringLiteral("aussi"));
+    const QString tapee = f.MQuestion->toPlainText();
+    TSousLaBoite sous([] { ReglesFinDeSession().ArretAnnule(); });
+    TLienFactice lien;
+    ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
+    ReglesFinDeSession().InteractionAccordee();
+    QVERIFY2(!sous.Laissee, "the question stayed up");
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(lien.Envois, (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
+    QVERIFY(f.Editeur.GetFichierCourant());
+    QCOMPARE(f.Editeur.GetFichierCourant()->FNomFichier, sansNom ? std::string() : Utf8(chemin));
+    QVERIFY(f.Editeur.GetFichierCourant()->FModifie);
+    QCOMPARE(f.MQuestion->toPlainText(), tapee);
+    QCOMPARE(octets(), avant);
+    int questions = 0;
+    f.BoiteMessage = [&](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons) {
+      ++questions;
+      return QMessageBox::Cancel;
+    };
+    QVERIFY(!f.close());
+    QCOMPARE(questions, 1);
   }
 
   void tailleDeLaFenetre_data() {

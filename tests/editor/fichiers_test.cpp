@@ -744,16 +744,28 @@ TEST_F(Fichiers, QuestionDeFinDeSessionSansReponse) {
   EXPECT_TRUE(Ed.GetFichierCourant());
 }
 
-// The answer holds only while nothing happened since: a command, a second start's command line,
-// something typed, or the session going on makes the close ask again.
+// The answer holds only while the file is as it was: something typed, a card stored, the same
+// bytes in a file opened again, or the session going on makes the close ask again.
 TEST_F(Fichiers, ReponseDeFinDeSessionPerimee) {
   EcritFichierEssai(Chemin("r.xkqr"), 'R', {{"", "Durand", "01 02"}}, R);
   struct Cas {
     std::string Nom;
     std::function<void()> Depuis;
   } table[] = {
-      {"commande", [&] { Ed.ExecuteItem(EItem::Premiere1); }},
-      {"ligne de commande", [&] { Ed.LigneCommandeRecue({Chemin("r.xkqr")}); }},
+      {"fiche enregistrée",
+       [&] {
+         V.Tape(EChamp::MQuestion, "Dupont");
+         Ed.ExecuteItem(EItem::Premiere1);
+       }},
+      {"fichier rouvert",
+       [&] {
+         V.Reponses = {EBouton::Non};
+         Ed.ExecuteItem(EItem::Fermer1);
+         Ouvre(Chemin("r.xkqr"));
+         V.Tape(EChamp::MReponse, "03 04");
+         ASSERT_FALSE(Ed.ValideFiche());
+         Messages();
+       }},
       {"fiche tapée", [&] { V.Tape(EChamp::MQuestion, "Dupont"); }},
       {"titre tapé", [&] { V.Tape(EChamp::ETitre, "Carnet"); }},
       {"session poursuivie", [&] { Ed.FinDeSessionAbandonnee(); }},

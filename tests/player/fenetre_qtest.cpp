@@ -35,6 +35,7 @@
 #include "player/fenetres/KorFenetreJeu.h"
 #include "player/fenetres/KorPref.h"
 #include "scoresheet/KorServeur.h"
+#include "../bureau/SessionFactice.h"
 #include "../scoresheet/ReseauTest.h"
 #include "ReponsesCapitales.h"
 
@@ -724,6 +725,38 @@ class TestFenetreJeu : public QObject {
     QCOMPARE(Boites[1].Texte, QStringLiteral("Temps écoulé !"));
     QVERIFY(!Fenetre->Chrono->isActive());
     QCOMPARE(Fenetre->LScore->text(), QStringLiteral("Score : 0/1"));
+  }
+
+  // The logout called off while its question is up: "Abandonner la partie en cours ?" closes by
+  // itself, as Annuler, and the game goes on with its countdown from where it stood, whatever
+  // time passed under the box; the close asks again.
+  void FinDeSessionRetireeLaPartieContinue() {
+    QuestionA40Secondes();
+    const QString question = Fenetre->MQuestion->toPlainText();
+    bool chronoRetenu = false;
+    Fenetre->BoiteMessage = BoiteStandard(Fenetre.get());
+    TSousLaBoite sous([&] {
+      chronoRetenu = !Fenetre->Chrono->isActive();
+      Temps += 30s;
+      ReglesFinDeSession().ArretAnnule();
+    });
+    TLienFactice lien;
+    ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
+    ReglesFinDeSession().InteractionAccordee();
+    QVERIFY2(!sous.Laissee, "the question stayed up");
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(lien.Envois, (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
+    QVERIFY(chronoRetenu);
+    QVERIFY(Fenetre->Chrono->isActive());
+    QCOMPARE(Fenetre->MQuestion->toPlainText(), question);
+    QCOMPARE(Fenetre->Bouton->text(), QStringLiteral("Valider"));
+    Fenetre->ChronoTimer();
+    QCOMPARE(Fenetre->LQuestAPoser->text(), QStringLiteral("40"));
+    Fenetre->BoiteMessage = BoitesNotees();
+    Reponse = QMessageBox::Cancel;
+    QVERIFY(!Fenetre->close());
+    QCOMPARE(Boites.size(), 1);
+    QCOMPARE(Boites[0].Texte, QStringLiteral("Abandonner la partie en cours ?"));
   }
 
   // The boxes a pupil opens at will leave the countdown running, and so does a box opened over

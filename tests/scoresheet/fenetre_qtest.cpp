@@ -30,6 +30,7 @@
 #include "scoresheet/KorFichiersResultats.h"
 #include "scoresheet/fenetres/KorServerMain.h"
 #include "ReseauTest.h"
+#include "../bureau/SessionFactice.h"
 
 namespace {
 
@@ -37,24 +38,6 @@ struct Boite {
   QMessageBox::Icon Icone;
   QString Titre;
   QString Texte;
-};
-
-// The session manager's side of the program's logout rules, while it lives: what the program sent.
-class TLienFactice : public IGestionnaireSession {
- public:
-  TLienFactice() { ReglesFinDeSession().Relie(this); }
-  ~TLienFactice() override {
-    // The logout over, whatever came of it.
-    ReglesFinDeSession().ConnexionPerdue();
-  }
-  void DemandeInteraction() override { Envois << QStringLiteral("InteractRequest"); }
-  void FinInteraction(bool annule) override {
-    Envois << (annule ? QStringLiteral("InteractDone(cancel)") : QStringLiteral("InteractDone"));
-  }
-  void FinSauvegarde(bool succes) override {
-    Envois << (succes ? QStringLiteral("SaveYourselfDone") : QStringLiteral("SaveYourselfDone(failure)"));
-  }
-  QStringList Envois;
 };
 
 }  // namespace
@@ -378,6 +361,50 @@ class TestFenetre : public QObject {
     QVERIFY(Accuse(port, "Zoé"_a));
     QVERIFY(!Fenetre->close());
     QCOMPARE(Boites.size(), 2);
+  }
+
+  // The logout called off while the question is up (another program's Annuler, the desktop's
+  // Cancel), or the manager gone: the box closes by itself, as Annuler, and reports are taken
+  // again at once. The manager hears nothing more than the save's failure.
+  void finDeSessionRetireeSousLaQuestion_data() {
+    QTest::addColumn<bool>("perdue");
+    QTest::newRow("ShutdownCancelled") << false;
+    QTest::newRow("connexion perdue") << true;
+  }
+  void finDeSessionRetireeSousLaQuestion() {
+    QFETCH(bool, perdue);
+    Cree();
+    QVERIFY(Envoie("Bob", "q.kqq", 3, 4));
+    const std::uint16_t port = Fenetre->TCPServer->Port();
+    bool refuseSousLaBoite = false;
+    Fenetre->BoiteMessage = BoiteStandard(Fenetre.get());
+    TSousLaBoite sous([&] {
+      refuseSousLaBoite = !Accuse(port, "Eve");
+      if (perdue) {
+        ReglesFinDeSession().ConnexionPerdue();
+      } else {
+        ReglesFinDeSession().ArretAnnule();
+      }
+    });
+    TLienFactice lien;
+    ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
+    ReglesFinDeSession().InteractionAccordee();
+    QVERIFY2(!sous.Laissee, "the question stayed up");
+    QVERIFY(refuseSousLaBoite);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(lien.Envois, perdue ? QStringList{"InteractRequest"}
+                                 : (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
+    QVERIFY(Fenetre->isVisible());
+    QCOMPARE(Fenetre->TCPServer->Port(), port);
+    QVERIFY(Accuse(port, "Zoé"_a));
+    // As after Annuler: the close asks again.
+    Fenetre->BoiteMessage = [this](QMessageBox::Icon icone, const QString& titre, const QString& texte,
+                                   QMessageBox::StandardButtons) {
+      Boites.append({icone, titre, texte});
+      return QMessageBox::Cancel;
+    };
+    QVERIFY(!Fenetre->close());
+    QCOMPARE(Boites.size(), 1);
   }
 
   // Whatever is to be asked, a logout stops the reports from its first request on, until it is

@@ -334,40 +334,116 @@ INSTANTIATE_TEST_SUITE_P(, PointDeControle,
 
 // ---------------------------------------------------------------------------------------------
 // The manager calls the logout off on its own (another program, the user at the desktop) while
-// the program's question is up: whatever is then answered, the program goes on as before.
+// the program's question is up: the question is moot and closes by itself, as Annuler would, and
+// the program goes on at once as before; the score sheet takes reports again within half a
+// second. A box the user had open before the logout stays.
+
+enum class EAvantLaDeconnexion {
+  Rien,
+  FichierSansNom,  // the editor on a new file: its question answered Oui, the save dialog is up
+  Fermeture,       // the score sheet's own close question, asked by the user just before
+};
 
 struct TCasAnnulation {
   const char* Nom;
   EProgramme Programme;
-  std::vector<std::string> Touches;  // the late answer, if the question is still up
+  EAvantLaDeconnexion Avant;
 };
 void PrintTo(const TCasAnnulation& cas, std::ostream* sortie) { *sortie << cas.Nom; }
 
-class AnnulationSousLaQuestion : public Bureau, public ::testing::WithParamInterface<TCasAnnulation> {};
+class AnnulationSousLaQuestion : public Bureau, public ::testing::WithParamInterface<TCasAnnulation> {
+ protected:
+  // The visible windows of that caption (xdotool fails when there is none).
+  std::vector<std::string> Visibles(const std::string& titre) {
+    return XdotoolLignes(X.Affichage(), {"search", "--onlyvisible", "--name", "^" + titre + "$"})
+        .value_or(std::vector<std::string>{});
+  }
+  // The window, shown now, is no longer shown within the time.
+  bool Disparue(const std::string& titre, const std::string& id, std::chrono::milliseconds delai) {
+    const auto fin = Horloge::now() + delai;
+    do {
+      const std::vector<std::string> ids = Visibles(titre);
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) return true;
+      std::this_thread::sleep_for(20ms);
+    } while (Horloge::now() < fin);
+    return false;
+  }
+};
 
-TEST_P(AnnulationSousLaQuestion, LeProgrammeContinueCommeAvant) {
+TEST_P(AnnulationSousLaQuestion, LaQuestionSeRetireEtLeProgrammeContinue) {
   const TCasAnnulation& cas = GetParam();
-  LanceAvecTravail(cas.Programme);
+  std::string titre = Question(cas.Programme);
+  std::optional<std::string> fermeture;
+  switch (cas.Avant) {
+    case EAvantLaDeconnexion::Rien:
+      LanceAvecTravail(cas.Programme);
+      break;
+    case EAvantLaDeconnexion::FichierSansNom:
+      // A new file of the type proposed (no choice of type asked), a card typed into.
+      EcritOctets(Reglages(), "[General]\nalltyp=0\n");
+      Lance(KOREDIT, {}, "Orvaline : micro Base de Données");
+      ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"ctrl+n"}));
+      // The caption as a pattern.
+      ASSERT_TRUE(AttendsFenetre(X.Affichage(), "KorEdit - \\(Nouveau fichier\\)"));
+      // A new card, its two fields typed.
+      ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"F4", "z", "o", "r", "g", "Tab", "c", "o", "r", "p", "s"}));
+      std::this_thread::sleep_for(300ms);
+      break;
+    case EAvantLaDeconnexion::Fermeture:
+      LanceAvecTravail(cas.Programme);
+      ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"alt+f", "q"}));
+      fermeture = AttendsFenetre(X.Affichage(), titre);
+      ASSERT_TRUE(fermeture) << "no close question";
+      break;
+  }
   ASSERT_FALSE(HasFatalFailure());
+  std::unique_ptr<TJoueurs> joueurs;
+  if (cas.Programme == EProgramme::FeuilleDeNotes) joueurs = std::make_unique<TJoueurs>();
   Demande = Horloge::now();
   Gestionnaire->LanceDeconnexion(EFacon::Kde, EInteraction::Toute);
-  ASSERT_TRUE(QuestionVisible(cas.Programme, 20s));
+  std::optional<std::string> boite =
+      AttendsAutreFenetre(X.Affichage(), titre, fermeture ? std::vector<std::string>{*fermeture} : std::vector<std::string>{});
+  ASSERT_TRUE(boite) << "no question";
+  if (cas.Avant == EAvantLaDeconnexion::FichierSansNom) {
+    // Oui: the file has no name, the save dialog follows.
+    ASSERT_TRUE(Touches(X.Affichage(), *boite, {"Return"}));
+    titre = "Enregistrer sous";
+    boite = AttendsFenetre(X.Affichage(), titre);
+    ASSERT_TRUE(boite) << "no save dialog";
+  }
+
+  const std::size_t depuis = Gestionnaire->Evenements().size();
   Gestionnaire->AnnuleArret();
-  const Horloge::time_point annulation = Horloge::now();
-  std::this_thread::sleep_for(1s);
-  const bool laissee = QuestionVisible(cas.Programme);
-  std::printf("the question was %s when the logout was called off\n", laissee ? "left up" : "withdrawn");
-  if (laissee) Repond(Question(cas.Programme), cas.Touches);
-  std::this_thread::sleep_for(1s);
+  const std::optional<std::size_t> i = Gestionnaire->Attends(EGenre::Annulation, depuis, 5s);
+  ASSERT_TRUE(i);
+  const Horloge::time_point annulation = Gestionnaire->Evenements()[*i].Instant;
+  const bool retiree = Disparue(titre, *boite, 5s);
+  std::printf("the question was %s %.1f ms after ShutdownCancelled\n", retiree ? "gone" : "STILL UP",
+              Millisecondes(Horloge::now() - annulation));
+  EXPECT_TRUE(retiree) << "the question stayed up";
+  if (joueurs) {
+    const std::optional<Horloge::time_point> repris = joueurs->PremierApres(annulation);
+    ASSERT_TRUE(repris) << "no report taken after the logout was called off";
+    std::printf("a report taken %.1f ms after ShutdownCancelled\n", Millisecondes(*repris - annulation));
+    EXPECT_LT(*repris - annulation, 500ms);
+    joueurs.reset();
+  }
+  // Nothing more to the manager than the save's failure, sent at ShutdownCancelled.
+  const std::vector<TEvenement> reponses = Depuis(depuis, EGenre::FinSauvegarde);
+  EXPECT_TRUE(reponses.size() == 1 && !reponses[0].Valeur);
+  EXPECT_TRUE(Depuis(depuis, EGenre::FinInteraction).empty());
+  if (!retiree) Repond(titre, {"Escape"});
 
   ASSERT_TRUE(Programme->EnCours());
-  EXPECT_FALSE(QuestionVisible(cas.Programme)) << "a question again";
-  if (cas.Programme == EProgramme::FeuilleDeNotes) {
-    const std::optional<Horloge::duration> repris = RapportesDeNouveau(annulation);
-    EXPECT_TRUE(repris) << "no report taken after the logout was called off";
-    if (repris) std::printf("a report taken %.1f ms after the logout was called off\n", Millisecondes(*repris));
-  }
   FichierIntact(cas.Programme);
+  if (fermeture) {
+    // The user's own box is still there, and answers as before.
+    EXPECT_EQ(Visibles(Question(cas.Programme)), std::vector<std::string>{*fermeture})
+        << "the user's close question is gone";
+    ASSERT_TRUE(Touches(X.Affichage(), *fermeture, {"Escape"}));
+    ASSERT_TRUE(Disparue(Question(cas.Programme), *fermeture, 5s));
+  }
+  EXPECT_FALSE(QuestionVisible(cas.Programme)) << "a question again";
 
   // The work is still there: the next logout asks again.
   const std::size_t encore = Gestionnaire->Evenements().size();
@@ -381,12 +457,12 @@ TEST_P(AnnulationSousLaQuestion, LeProgrammeContinueCommeAvant) {
 
 INSTANTIATE_TEST_SUITE_P(
     , AnnulationSousLaQuestion,
-    ::testing::Values(TCasAnnulation{"EditeurNon", EProgramme::Editeur, {"alt+n"}},
-                      TCasAnnulation{"EditeurAnnuler", EProgramme::Editeur, {"Escape"}},
-                      TCasAnnulation{"JoueurOK", EProgramme::Joueur, {"Return"}},
-                      TCasAnnulation{"JoueurAnnuler", EProgramme::Joueur, {"Escape"}},
-                      TCasAnnulation{"FeuilleDeNotesOK", EProgramme::FeuilleDeNotes, {"Return"}},
-                      TCasAnnulation{"FeuilleDeNotesAnnuler", EProgramme::FeuilleDeNotes, {"Escape"}}),
+    ::testing::Values(TCasAnnulation{"Editeur", EProgramme::Editeur, EAvantLaDeconnexion::Rien},
+                      TCasAnnulation{"EditeurEnregistrerSous", EProgramme::Editeur, EAvantLaDeconnexion::FichierSansNom},
+                      TCasAnnulation{"Joueur", EProgramme::Joueur, EAvantLaDeconnexion::Rien},
+                      TCasAnnulation{"FeuilleDeNotes", EProgramme::FeuilleDeNotes, EAvantLaDeconnexion::Rien},
+                      TCasAnnulation{"FeuilleDeNotesSurSaFermeture", EProgramme::FeuilleDeNotes,
+                                     EAvantLaDeconnexion::Fermeture}),
     [](const auto& info) { return std::string(info.param.Nom); });
 
 // ---------------------------------------------------------------------------------------------

@@ -59,6 +59,39 @@ TEST_F(DeconnexionEditeur, NonLaisseLeFichierPuisDieFermeSansQuestion) {
   EXPECT_NE(LitOctets(Reglages()).find("Classe.xkqr"), std::string::npos);
 }
 
+// Non, then what a user does while the logout waits for its end: another card, a search, the
+// search dialog left with Escape. The file is as it was at the answer: Die closes it unasked.
+// Something typed since makes the close ask.
+class DeconnexionEditeurApresNon : public DeconnexionEditeur, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeconnexionEditeurApresNon, LaFermetureNeDemandeQueSiLeFichierAChange) {
+  const bool tape = GetParam();
+  Modifie();
+  const std::size_t depuis = Deconnecte();
+  Repond("Avertissement", {"alt+n"});
+  EXPECT_TRUE(FinSauvegarde(depuis).Valeur);
+  // F8: the next card. Ctrl+F: "Zola" found, five cards on; then the dialog left.
+  ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"F8", "ctrl+f"}));
+  Repond("Chercher", {"Z", "o", "l", "a", "Return"});
+  ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"ctrl+f"}));
+  Repond("Chercher", {"Escape"});
+  for (int essai = 0; essai < 50 && AttendsFenetre(X.Affichage(), "Chercher", 0ms); ++essai)
+    std::this_thread::sleep_for(100ms);
+  ASSERT_FALSE(AttendsFenetre(X.Affichage(), "Chercher", 0ms));
+  if (tape) Modifie(Fenetre, {"x"});
+  Gestionnaire->Die();
+  if (tape) Repond("Avertissement", {"alt+n"});
+  const bool fini = Programme->Attends(10s);
+  EXPECT_TRUE(fini) << (AttendsFenetre(X.Affichage(), "Avertissement", 0ms) ? "the close asked again"
+                                                                             : "still running");
+  EXPECT_EQ(Programme->Code(), 0);
+  EXPECT_EQ(LitOctets(Fichier), Origine);
+  EXPECT_NE(LitOctets(Reglages()).find("Classe.xkqr"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, DeconnexionEditeurApresNon, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "ChangementTape" : "RienChange"); });
+
 TEST_F(DeconnexionEditeur, RienANeDemandeRien) {
   const std::size_t depuis = Deconnecte();
   EXPECT_TRUE(FinSauvegarde(depuis).Valeur);

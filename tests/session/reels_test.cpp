@@ -307,6 +307,14 @@ class BureauReel : public DossierTemporaire {
                            << " meanwhile: the reports counted are not all the score sheet's";
   }
 
+  // When the score sheet took reports again after the Annuler's key, if it did.
+  static void ImprimeReprise(const std::optional<Horloge::time_point>& repris, Horloge::time_point touche) {
+    if (repris)
+      std::printf("taken again %.2f s after the Annuler's key\n", Secondes(*repris - touche));
+    else
+      std::printf("NOT taken again within 12 s of the Annuler\n");
+  }
+
   // The session is over (its manager exited) within the time.
   bool SessionFinie(std::chrono::seconds delai = 20s) {
     const auto fin = Horloge::now() + delai;
@@ -476,16 +484,72 @@ TEST_P(ReelFeuille, OKPuisAnnulerAilleursLesRapportsReprennent) {
   const int entre = joueurs.RecusEntre(ok, touche);
   PortTenuSeul();
   std::printf("[%s] reports acknowledged between the OK and the Annuler: %d; ", Nom, entre);
-  if (repris)
-    std::printf("taken again %.2f s after the Annuler's key\n", Secondes(*repris - touche));
-  else
-    std::printf("NOT taken again within 12 s of the Annuler\n");
+  ImprimeReprise(repris, touche);
   EXPECT_EQ(entre, 0);
   ASSERT_TRUE(repris) << "no report taken after the logout was called off";
   EXPECT_LT(*repris - annulation, 5s);
   EXPECT_FALSE(Bureau->Termine(0ms)) << "the session ended";
   EXPECT_TRUE(Programme->EnCours());
   EXPECT_TRUE(Autre->EnCours());
+}
+
+// The three programs' questions up together, as GNOME asks them (it grants every client leave to
+// ask at once); the editor's Annuler calls the logout off: the score sheet's and the player's
+// questions close by themselves, the score sheet takes reports again at once, and every program
+// goes on with its work.
+TEST_P(ReelFeuille, TroisQuestionsAnnulerAilleursLesAutresSeRetirent) {
+  if (GetParam() == EBureau::Xfce) GTEST_SKIP() << "Xfce lets one program ask at a time";
+  LanceFeuilleDeNotes(true);
+  ASSERT_FALSE(HasFatalFailure());
+  LanceEditeurModifie();
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string quiz = Chemin("Capitales.xkqq");
+  std::filesystem::copy_file(ORVALINE_SOURCE_DIR "/samples/Capitales.xkqq", quiz);
+  std::string fenetreJoueur;
+  std::unique_ptr<TProcessus> joueur = Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq", fenetreJoueur);
+  ASSERT_FALSE(fenetreJoueur.empty());
+  // "Commencer": a game under way.
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Touches(Bureau->Affichage(), fenetreJoueur, {"Return"}));
+  std::this_thread::sleep_for(800ms);
+
+  TJoueurs joueurs;
+  Deconnecte();
+  std::vector<std::string> confirmations;
+  for (int essai = 0; essai < 200 && confirmations.size() < 2; ++essai) {
+    confirmations = Fenetres(Bureau->Affichage(), Confirmation);
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(confirmations.size(), 2u) << "the score sheet's and the player's questions";
+  ASSERT_TRUE(AttendsFenetre(Bureau->Affichage(), Avertissement)) << "the editor's question";
+  // A second with the three questions up: the score sheet takes nothing.
+  const Horloge::time_point vues = Horloge::now();
+  std::this_thread::sleep_for(1s);
+  const int pendant = joueurs.RecusEntre(vues, Horloge::now());
+
+  const Horloge::time_point touche = Horloge::now();
+  Repond(Avertissement, {"Escape"});
+  bool retirees = true;
+  for (const std::string& id : confirmations)
+    retirees = AttendsDisparition(Bureau->Affichage(), Confirmation, id, 5s) && retirees;
+  const Horloge::time_point fin = Horloge::now();
+  const std::optional<Horloge::time_point> repris = joueurs.PremierApres(touche);
+  PortTenuSeul();
+  std::printf("[%s] reports acknowledged under the questions: %d; the other questions %s %.2f s after the Annuler's "
+              "key; reports ",
+              Nom, pendant, retirees ? "gone" : "STILL UP", Secondes(fin - touche));
+  ImprimeReprise(repris, touche);
+  EXPECT_EQ(pendant, 0);
+  EXPECT_TRUE(retirees) << "a question left up";
+  ASSERT_TRUE(repris) << "no report taken after the logout was called off";
+  EXPECT_LT(*repris - touche, 500ms);
+  EXPECT_TRUE(Fenetres(Bureau->Affichage(), Confirmation).empty());
+  EXPECT_TRUE(Fenetres(Bureau->Affichage(), Avertissement).empty());
+  EXPECT_FALSE(Bureau->Termine(0ms)) << "the session ended";
+  EXPECT_TRUE(Programme->EnCours());
+  EXPECT_TRUE(Autre->EnCours());
+  EXPECT_TRUE(joueur->EnCours());
+  EXPECT_EQ(LitOctets(Chemin("Classe.xkqr")), Origine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bureaux, ReelFeuille, ::testing::Values(EBureau::Gnome, EBureau::Xfce), NomDuBureau);
