@@ -493,12 +493,15 @@ TEST_P(ReelFeuille, OKPuisAnnulerAilleursLesRapportsReprennent) {
   EXPECT_TRUE(Autre->EnCours());
 }
 
+INSTANTIATE_TEST_SUITE_P(Bureaux, ReelFeuille, ::testing::Values(EBureau::Gnome, EBureau::Xfce), NomDuBureau);
+
 // The three programs' questions up together, as GNOME asks them (it grants every client leave to
-// ask at once); the editor's Annuler calls the logout off: the score sheet's and the player's
-// questions close by themselves, the score sheet takes reports again at once, and every program
-// goes on with its work.
-TEST_P(ReelFeuille, TroisQuestionsAnnulerAilleursLesAutresSeRetirent) {
-  if (GetParam() == EBureau::Xfce) GTEST_SKIP() << "Xfce lets one program ask at a time";
+// ask at once; Xfce lets one program ask at a time); the editor's Annuler calls the logout off:
+// the score sheet's and the player's questions close by themselves, the score sheet takes
+// reports again at once, and every program goes on with its work.
+using ReelFeuilleGnome = ReelFeuille;
+
+TEST_P(ReelFeuilleGnome, TroisQuestionsAnnulerAilleursLesAutresSeRetirent) {
   LanceFeuilleDeNotes(true);
   ASSERT_FALSE(HasFatalFailure());
   LanceEditeurModifie();
@@ -552,7 +555,7 @@ TEST_P(ReelFeuille, TroisQuestionsAnnulerAilleursLesAutresSeRetirent) {
   EXPECT_EQ(LitOctets(Chemin("Classe.xkqr")), Origine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bureaux, ReelFeuille, ::testing::Values(EBureau::Gnome, EBureau::Xfce), NomDuBureau);
+INSTANTIATE_TEST_SUITE_P(Bureaux, ReelFeuilleGnome, ::testing::Values(EBureau::Gnome), NomDuBureau);
 
 // ---------------------------------------------------------------------------------------------
 // The quiz player, its report going to a score sheet of the test's own
