@@ -1,6 +1,7 @@
 #include "platform/bureau/SessionXsmp.h"
 
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 // libSM's and libICE's headers last: they define macros (Bool, Status) that Qt's headers must
@@ -23,6 +27,28 @@ TSessionXsmp* SessionCourante = nullptr;
 // libICE's default ends the process when a connection breaks; here the read or write that
 // failed returns, and the connection is closed once libICE has returned.
 void ErreurEntreeSortie(IceConn) {}
+
+// Whether the manager's messages still waiting on the connection hold a Die. Once a write to the
+// manager has failed, libICE reads nothing more, though what the manager sent before it went
+// away is still there to be read: GNOME's sends Die and exits at once, and the answer or ping
+// the program sends meanwhile fails. libICE reads whole messages only, so what waits starts with
+// a message's header: its protocol (0 for ICE's own, else the session's), its kind, two bytes,
+// and the length of what follows in units of 8 bytes. A read that failed leaves nothing.
+bool DieEnAttente(int descripteur) {
+  std::string octets;
+  char tampon[4096];
+  for (ssize_t lus; (lus = ::recv(descripteur, tampon, sizeof tampon, MSG_DONTWAIT)) > 0;)
+    octets.append(tampon, static_cast<std::size_t>(lus));
+  for (std::size_t debut = 0; octets.size() - debut >= 8;) {
+    const auto* entete = reinterpret_cast<const unsigned char*>(octets.data() + debut);
+    if (entete[0] != 0 && entete[1] == SM_Die) return true;
+    std::uint32_t longueur = 0;  // the manager runs on this machine: its byte order is ours
+    std::memcpy(&longueur, entete + 4, sizeof longueur);
+    if (longueur > (octets.size() - debut - 8) / 8) break;
+    debut += 8 + std::size_t{longueur} * 8;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -190,6 +216,9 @@ void TSessionXsmp::LitMessages() {
 void TSessionXsmp::Perdue() {
   if (!FConnexion) return;
   FEcoute.reset();
+  // The session's end, which the manager said before it went away, is the end still.
+  if (DieEnAttente(IceConnectionNumber(static_cast<IceConn>(FIce))))
+    Transmet([](TReglesFinDeSession& r) { r.Die(); });
   IceSetShutdownNegotiation(static_cast<IceConn>(FIce), False);
   SmcCloseConnection(static_cast<SmcConn>(FConnexion), 0, nullptr);
   FConnexion = nullptr;

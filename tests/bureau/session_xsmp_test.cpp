@@ -11,6 +11,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -98,6 +99,15 @@ class TGestionnaire {
   void SaveComplete() { SmsSaveComplete(Connexion); }
   void Die() { SmsDie(Connexion); }
   void ShutdownCancelled() { SmsShutdownCancelled(Connexion); }
+  // The manager's process ends, as GNOME's does right after its Die: the connection closed with
+  // no word.
+  void Ferme() {
+    SmsCleanUp(Connexion);
+    Connexion = nullptr;
+    IceSetShutdownNegotiation(Ice, False);
+    IceCloseConnection(Ice);
+    Ice = nullptr;
+  }
 
   // Reads the program's next message, which must be that one (InteractDone that goes on with
   // the logout, SaveYourselfDone with success); a ping is replied to as it is read.
@@ -196,6 +206,7 @@ enum class EPas {
   SaveComplete,
   Die,
   ShutdownCancelled,
+  Ferme,               // the manager's end: its connection closed
   Programme,           // the program reads and answers all there is for it, then waits
   LitDemandeQuestion,  // InteractRequest read, Interact sent
   LitFinQuestion,      // InteractDone read
@@ -227,6 +238,8 @@ class OrdreDesMessages : public ::testing::TestWithParam<TCasOrdre> {
   static void SetUpTestSuite() {
     // The manager's side and the program's both use libICE while the program connects.
     IceInitThreads();
+    // A write to a manager gone fails, as in the programs, instead of ending the process.
+    std::signal(SIGPIPE, SIG_IGN);
     static int argc = 1;
     static char nom[] = "bureau_session_xsmp_test";
     static char* argv[] = {nom, nullptr};
@@ -271,6 +284,7 @@ class OrdreDesMessages : public ::testing::TestWithParam<TCasOrdre> {
       case EPas::SaveComplete: Gestionnaire.SaveComplete(); break;
       case EPas::Die: Gestionnaire.Die(); break;
       case EPas::ShutdownCancelled: Gestionnaire.ShutdownCancelled(); break;
+      case EPas::Ferme: Gestionnaire.Ferme(); break;
       case EPas::Programme: Programme(); break;
       case EPas::LitDemandeQuestion:
         ASSERT_TRUE(Gestionnaire.Lit(EMessage::InteractRequest));
@@ -360,7 +374,15 @@ INSTANTIATE_TEST_SUITE_P(
         // SaveComplete and Die in one read.
         TCasOrdre{"SaveCompleteEtDie", Puis(PremierTour(), {P::SaveComplete, P::Die}), 0, E::Fin},
         // Die alone, the ping's reply after it.
-        TCasOrdre{"DieAvantLEcho", Puis(PremierTour(), {P::Die, P::LitPing}), 0, E::Fin}),
+        TCasOrdre{"DieAvantLEcho", Puis(PremierTour(), {P::Die, P::LitPing}), 0, E::Fin},
+        // The second round and Die, then the manager's end, all before the program answers the
+        // second round: its answer cannot go out, and the Die still ends it.
+        TCasOrdre{"DieEtFinDuGestionnaireAvantLaReponse",
+                  Puis(PremierTour(), {P::SaveComplete, P::SecondeDemande, P::Die, P::Ferme, P::Programme}), 0,
+                  E::Fin},
+        // The manager gone with no Die: the program goes on, its answer dropped.
+        TCasOrdre{"FinDuGestionnaireSansDie",
+                  Puis(PremierTour(), {P::SaveComplete, P::SecondeDemande, P::Ferme, P::Programme}), 1, E::Repos}),
     [](const auto& info) { return std::string(info.param.Nom); });
 
 }  // namespace
