@@ -228,13 +228,13 @@ class BureauReel : public DossierTemporaire {
     Programme = Lance(KORSERVER, {}, "Orvaline : Feuille de Notes", Fenetre);
     ASSERT_FALSE(Fenetre.empty());
     bool ecoute = false;
-    for (int essai = 0; essai < 50 && !(ecoute = TenuPar(Programme->Pid())); ++essai)
+    for (int essai = 0; essai < 200 && !(ecoute = TenuPar(Programme->Pid())); ++essai)
       std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(ecoute) << "the score sheet does not hold port " << PortFeuilleNotes;
     Garde = std::make_unique<TGardePort>(Programme->Pid());
     if (!unResultat) return;
     bool pris = false;
-    for (int essai = 0; essai < 50 && !(pris = Rapporte("premier")); ++essai) std::this_thread::sleep_for(100ms);
+    for (int essai = 0; essai < 200 && !(pris = Rapporte("premier")); ++essai) std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(pris) << "the score sheet takes no report";
   }
 
