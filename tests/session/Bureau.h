@@ -133,6 +133,13 @@ class TServeurX {
     ::close(tube[0]);
     if (!numero.empty()) FAffichage = ":" + numero;
   }
+  // Ended as it expects to be, so that it removes its lock and socket in /tmp, which another
+  // user's X server could not take over.
+  ~TServeurX() {
+    if (FServeur && FServeur->Signale(SIGTERM)) FServeur->Attends(std::chrono::seconds(10));
+  }
+  TServeurX(const TServeurX&) = delete;
+  TServeurX& operator=(const TServeurX&) = delete;
   const std::string& Affichage() const { return FAffichage; }
 
  private:
@@ -200,6 +207,11 @@ inline std::optional<std::string> AttendsFenetre(const std::string& affichage, c
   return AttendsAutreFenetre(affichage, titre, {}, delai);
 }
 
+// The program of that window has handled every event sent to it before (the keys typed, a box
+// answered, its window shown), within the time: it then works on what they did.
+bool AttendsTraitement(const std::string& affichage, const std::string& fenetre,
+                       std::chrono::milliseconds delai = std::chrono::seconds(20));
+
 // Asks that window to close, as a window manager does at Alt+F4 or its close button
 // (WM_DELETE_WINDOW): there is none on the test's server.
 bool FermeFenetre(const std::string& affichage, const std::string& fenetre);
@@ -217,11 +229,9 @@ inline bool Modifie(const std::string& affichage, const std::string& fenetre, co
   if (!Xdotool(affichage, {"mousemove", "--window", fenetre, "300", "200", "click", "1"})) return false;
   std::vector<std::string> frappe{"space"};
   frappe.insert(frappe.end(), touches.begin(), touches.end());
-  if (!Touches(affichage, fenetre, frappe)) return false;
   // The keys reach the program on its X connection, the manager's word on another: they are
-  // given time to be read first.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return true;
+  // handled before the test goes on.
+  return Touches(affichage, fenetre, frappe) && AttendsTraitement(affichage, fenetre);
 }
 
 }  // namespace test_session

@@ -126,14 +126,15 @@ class Deconnexion : public DossierTemporaire {
     std::filesystem::copy_file(ORVALINE_SOURCE_DIR "/samples/Capitales.xkqq", quiz);
     Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq");
     // "Commencer": the first question, a game under way.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(AttendsTraitement(X.Affichage(), Fenetre));
     ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"Return"}));
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(AttendsTraitement(X.Affichage(), Fenetre));
   }
   void LanceFeuilleDeNotes() { Lance(KORSERVER, {}, "Orvaline : Feuille de Notes"); }
   // A result the score sheet holds and has not saved.
   void ResultatNonEnregistre() {
-    for (int essai = 0; essai < 50 && !Rapporte("premier"); ++essai) std::this_thread::sleep_for(100ms);
+    const Horloge::time_point fin = Horloge::now() + 20s;
+    while (!Rapporte("premier") && Horloge::now() < fin) std::this_thread::sleep_for(100ms);
   }
 
   // Types into the shown card's body in that editor window, where a click puts the cursor; by
@@ -145,8 +146,8 @@ class Deconnexion : public DossierTemporaire {
     frappe.insert(frappe.end(), touches.begin(), touches.end());
     ASSERT_TRUE(Touches(X.Affichage(), fenetre, frappe));
     // The keys reach the program on its X connection, the manager's word on another: they are
-    // given time to be read first.
-    std::this_thread::sleep_for(300ms);
+    // handled first.
+    ASSERT_TRUE(AttendsTraitement(X.Affichage(), fenetre));
   }
 
   TServeurX X;

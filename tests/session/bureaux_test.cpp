@@ -317,9 +317,9 @@ TEST_P(PointDeControle, NeDemandeRienNArreteRien) {
 
   std::this_thread::sleep_for(1s);
   if (joueurs) {
-    const int recus = joueurs->RecusEntre(reponse.Instant, Horloge::now());
-    std::printf("reports acknowledged in the second after the answer: %d\n", recus);
-    EXPECT_GT(recus, 0);
+    // Reports are still taken: one is acknowledged after the answer, however loaded the machine.
+    EXPECT_TRUE(joueurs->PremierApres(reponse.Instant)) << "no report acknowledged after the answer";
+    std::printf("reports acknowledged since the answer: %d\n", joueurs->RecusEntre(reponse.Instant, Horloge::now()));
     joueurs.reset();
   }
   FichierIntact(programme);

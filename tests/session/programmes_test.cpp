@@ -254,7 +254,11 @@ TEST_P(DeconnexionSousLaQuestionDeFermeture, LaReponseTientQuoiQuOnRepondeDessou
   std::this_thread::sleep_for(1500ms);
   const Horloge::time_point fin = Horloge::now();
   EXPECT_TRUE(Programme->EnCours());
-  EXPECT_EQ(joueurs.RecusEntre(Demande, fin), 0);
+  // Counted from the moment the score sheet had read the request (it then asked to interact): a
+  // report on its way before may still be acknowledged.
+  const std::optional<std::size_t> lu = Gestionnaire->Attends(EGenre::Interaction, depuis, 0ms);
+  ASSERT_TRUE(lu);
+  EXPECT_EQ(joueurs.EnvoyesPuisRecus(Gestionnaire->Evenements()[*lu].Instant, fin), 0);
   if (die) {
     EXPECT_TRUE(MeurtSeul());
     return;

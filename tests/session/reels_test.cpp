@@ -228,13 +228,13 @@ class BureauReel : public DossierTemporaire {
     Programme = Lance(KORSERVER, {}, "Orvaline : Feuille de Notes", Fenetre);
     ASSERT_FALSE(Fenetre.empty());
     bool ecoute = false;
-    for (int essai = 0; essai < 50 && !(ecoute = TenuPar(Programme->Pid())); ++essai)
+    for (int essai = 0; essai < 200 && !(ecoute = TenuPar(Programme->Pid())); ++essai)
       std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(ecoute) << "the score sheet does not hold port " << PortFeuilleNotes;
     Garde = std::make_unique<TGardePort>(Programme->Pid());
     if (!unResultat) return;
     bool pris = false;
-    for (int essai = 0; essai < 50 && !(pris = Rapporte("premier")); ++essai) std::this_thread::sleep_for(100ms);
+    for (int essai = 0; essai < 200 && !(pris = Rapporte("premier")); ++essai) std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(pris) << "the score sheet takes no report";
   }
 
@@ -442,8 +442,10 @@ TEST_P(ReelFeuille, RienANonSauveRienAccuseDesLaDemande) {
   ASSERT_FALSE(HasFatalFailure());
   Deconnecte();
   ASSERT_TRUE(AttendsFenetre(Bureau->Affichage(), Avertissement)) << "the editor's question";
-  // Both were asked together: the score sheet, with nothing to ask, has answered by now.
-  std::this_thread::sleep_for(1s);
+  // Both were asked together: the score sheet, with nothing to ask, has answered, and stopped
+  // listening, by the time its port is free (or it never stops, which the count below tells).
+  for (const Horloge::time_point fin = Horloge::now() + 20s; TenuPar(Programme->Pid()) && Horloge::now() < fin;)
+    std::this_thread::sleep_for(50ms);
   const Horloge::time_point debut = Horloge::now();
   std::optional<int> pendant;
   {
@@ -584,10 +586,10 @@ TEST_P(ReelJoueur, OKPuisLaFinLaPartieAbandonneeRapporteeSelonLeReglage) {
   ASSERT_FALSE(Fenetre.empty());
   // "Commencer", the pupil's name (asked since the results go to a score sheet): the first
   // question, a game under way.
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(AttendsTraitement(Bureau->Affichage(), Fenetre));
   ASSERT_TRUE(Touches(Bureau->Affichage(), Fenetre, {"Return"}));
   Repond("Candidat", {"e", "l", "e", "v", "e", "Return"});
-  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(AttendsTraitement(Bureau->Affichage(), Fenetre));
   Deconnecte();
   Repond(Confirmation, {"Return"});
   EXPECT_TRUE(SessionFinie());
