@@ -187,15 +187,34 @@ inline std::optional<std::string> Xdotool(const std::string& affichage, const st
   return lignes->empty() ? std::string() : lignes->front();
 }
 
+// The ids of the visible windows of that title, none when there is none.
+inline std::vector<std::string> FenetresVisibles(const std::string& affichage, const std::string& titre) {
+  std::vector<std::string> ids =
+      XdotoolLignes(affichage, {"search", "--onlyvisible", "--name", "^" + titre + "$"}).value_or(std::vector<std::string>{});
+  std::erase(ids, std::string());
+  return ids;
+}
+
+// That window, shown now, is no longer shown (within the time).
+inline bool AttendsDisparition(const std::string& affichage, const std::string& titre, const std::string& id,
+                               std::chrono::milliseconds delai = std::chrono::seconds(20)) {
+  const auto fin = std::chrono::steady_clock::now() + delai;
+  do {
+    const std::vector<std::string> ids = FenetresVisibles(affichage, titre);
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < fin);
+  return false;
+}
+
 // A visible window of that title other than those, once it shows (within the time).
 inline std::optional<std::string> AttendsAutreFenetre(const std::string& affichage, const std::string& titre,
                                                       const std::vector<std::string>& sauf,
                                                       std::chrono::milliseconds delai = std::chrono::seconds(20)) {
   const auto fin = std::chrono::steady_clock::now() + delai;
   do {
-    if (auto ids = XdotoolLignes(affichage, {"search", "--onlyvisible", "--name", "^" + titre + "$"}))
-      for (const std::string& id : *ids)
-        if (!id.empty() && std::find(sauf.begin(), sauf.end(), id) == sauf.end()) return id;
+    for (const std::string& id : FenetresVisibles(affichage, titre))
+      if (std::find(sauf.begin(), sauf.end(), id) == sauf.end()) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } while (std::chrono::steady_clock::now() < fin);
   return std::nullopt;

@@ -351,24 +351,7 @@ struct TCasAnnulation {
 };
 void PrintTo(const TCasAnnulation& cas, std::ostream* sortie) { *sortie << cas.Nom; }
 
-class AnnulationSousLaQuestion : public Bureau, public ::testing::WithParamInterface<TCasAnnulation> {
- protected:
-  // The visible windows of that caption (xdotool fails when there is none).
-  std::vector<std::string> Visibles(const std::string& titre) {
-    return XdotoolLignes(X.Affichage(), {"search", "--onlyvisible", "--name", "^" + titre + "$"})
-        .value_or(std::vector<std::string>{});
-  }
-  // The window, shown now, is no longer shown within the time.
-  bool Disparue(const std::string& titre, const std::string& id, std::chrono::milliseconds delai) {
-    const auto fin = Horloge::now() + delai;
-    do {
-      const std::vector<std::string> ids = Visibles(titre);
-      if (std::find(ids.begin(), ids.end(), id) == ids.end()) return true;
-      std::this_thread::sleep_for(20ms);
-    } while (Horloge::now() < fin);
-    return false;
-  }
-};
+class AnnulationSousLaQuestion : public Bureau, public ::testing::WithParamInterface<TCasAnnulation> {};
 
 TEST_P(AnnulationSousLaQuestion, LaQuestionSeRetireEtLeProgrammeContinue) {
   const TCasAnnulation& cas = GetParam();
@@ -387,7 +370,7 @@ TEST_P(AnnulationSousLaQuestion, LaQuestionSeRetireEtLeProgrammeContinue) {
       ASSERT_TRUE(AttendsFenetre(X.Affichage(), "KorEdit - \\(Nouveau fichier\\)"));
       // A new card, its two fields typed.
       ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"F4", "z", "o", "r", "g", "Tab", "c", "o", "r", "p", "s"}));
-      std::this_thread::sleep_for(300ms);
+      ASSERT_TRUE(AttendsTraitement(X.Affichage(), Fenetre));
       break;
     case EAvantLaDeconnexion::Fermeture:
       LanceAvecTravail(cas.Programme);
@@ -417,7 +400,7 @@ TEST_P(AnnulationSousLaQuestion, LaQuestionSeRetireEtLeProgrammeContinue) {
   const std::optional<std::size_t> i = Gestionnaire->Attends(EGenre::Annulation, depuis, 5s);
   ASSERT_TRUE(i);
   const Horloge::time_point annulation = Gestionnaire->Evenements()[*i].Instant;
-  const bool retiree = Disparue(titre, *boite, 5s);
+  const bool retiree = AttendsDisparition(X.Affichage(), titre, *boite, 5s);
   std::printf("the question was %s %.1f ms after ShutdownCancelled\n", retiree ? "gone" : "STILL UP",
               Millisecondes(Horloge::now() - annulation));
   EXPECT_TRUE(retiree) << "the question stayed up";
@@ -438,10 +421,10 @@ TEST_P(AnnulationSousLaQuestion, LaQuestionSeRetireEtLeProgrammeContinue) {
   FichierIntact(cas.Programme);
   if (fermeture) {
     // The user's own box is still there, and answers as before.
-    EXPECT_EQ(Visibles(Question(cas.Programme)), std::vector<std::string>{*fermeture})
+    EXPECT_EQ(FenetresVisibles(X.Affichage(), Question(cas.Programme)), std::vector<std::string>{*fermeture})
         << "the user's close question is gone";
     ASSERT_TRUE(Touches(X.Affichage(), *fermeture, {"Escape"}));
-    ASSERT_TRUE(Disparue(Question(cas.Programme), *fermeture, 5s));
+    ASSERT_TRUE(AttendsDisparition(X.Affichage(), Question(cas.Programme), *fermeture, 5s));
   }
   EXPECT_FALSE(QuestionVisible(cas.Programme)) << "a question again";
 

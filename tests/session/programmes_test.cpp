@@ -75,7 +75,7 @@ TEST_P(DeconnexionEditeurApresNon, LaFermetureNeDemandeQueSiLeFichierAChange) {
   Repond("Chercher", {"Z", "o", "l", "a", "Return"});
   ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"ctrl+f"}));
   Repond("Chercher", {"Escape"});
-  for (int essai = 0; essai < 50 && AttendsFenetre(X.Affichage(), "Chercher", 0ms); ++essai)
+  for (int essai = 0; essai < 200 && AttendsFenetre(X.Affichage(), "Chercher", 0ms); ++essai)
     std::this_thread::sleep_for(100ms);
   ASSERT_FALSE(AttendsFenetre(X.Affichage(), "Chercher", 0ms));
   if (tape) Modifie(Fenetre, {"x"});

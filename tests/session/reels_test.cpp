@@ -27,30 +27,6 @@ constexpr const char* Confirmation = "Confirmation";
 
 double Secondes(Horloge::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The ids of the visible windows of that caption.
-std::vector<std::string> Fenetres(const std::string& affichage, const std::string& titre) {
-  std::vector<std::string> ids;
-  const std::optional<std::string> sortie =
-      Execute({"xdotool", "search", "--onlyvisible", "--name", "^" + titre + "$"}, {{"DISPLAY", affichage}});
-  if (!sortie) return ids;
-  std::size_t debut = 0;
-  for (std::size_t fin; (fin = sortie->find('\n', debut)) != std::string::npos; debut = fin + 1)
-    if (fin > debut) ids.push_back(sortie->substr(debut, fin - debut));
-  return ids;
-}
-
-// The window is no longer shown (within the time).
-bool AttendsDisparition(const std::string& affichage, const std::string& titre, const std::string& id,
-                        std::chrono::milliseconds delai) {
-  const auto fin = Horloge::now() + delai;
-  do {
-    const std::vector<std::string> ids = Fenetres(affichage, titre);
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) return true;
-    std::this_thread::sleep_for(50ms);
-  } while (Horloge::now() < fin);
-  return false;
-}
-
 // The socket inodes of that process's descriptors.
 std::set<std::string> Sockets(pid_t pid) {
   std::set<std::string> inodes;
@@ -187,7 +163,7 @@ class BureauReel : public DossierTemporaire {
   void TearDown() override {
     // The windows shown and the session's own last messages, for a failure's diagnosis.
     if (HasFailure() && Bureau) {
-      for (const std::string& id : Fenetres(Bureau->Affichage(), ".+"))
+      for (const std::string& id : FenetresVisibles(Bureau->Affichage(), ".+"))
         std::printf("[%s] window shown: %s\n", Nom,
                     Xdotool(Bureau->Affichage(), {"getwindowname", id}).value_or("?").c_str());
       const std::string journal = LitOctets(Bureau->Journal());
@@ -276,7 +252,7 @@ class BureauReel : public DossierTemporaire {
   // Notes the logout's boxes shown now.
   void NoteBoites() {
     for (const char* titre : {Avertissement, Confirmation})
-      if (!Fenetres(Bureau->Affichage(), titre).empty()) BoitesApres.insert(titre);
+      if (!FenetresVisibles(Bureau->Affichage(), titre).empty()) BoitesApres.insert(titre);
   }
   // How the program ended after the session's end (within 10 s): its exit code, or -1. The boxes
   // it shows meanwhile are noted.
@@ -514,15 +490,15 @@ TEST_P(ReelFeuilleGnome, TroisQuestionsAnnulerAilleursLesAutresSeRetirent) {
   std::unique_ptr<TProcessus> joueur = Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq", fenetreJoueur);
   ASSERT_FALSE(fenetreJoueur.empty());
   // "Commencer": a game under way.
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(AttendsTraitement(Bureau->Affichage(), fenetreJoueur));
   ASSERT_TRUE(Touches(Bureau->Affichage(), fenetreJoueur, {"Return"}));
-  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(AttendsTraitement(Bureau->Affichage(), fenetreJoueur));
 
   TJoueurs joueurs;
   Deconnecte();
   std::vector<std::string> confirmations;
   for (int essai = 0; essai < 200 && confirmations.size() < 2; ++essai) {
-    confirmations = Fenetres(Bureau->Affichage(), Confirmation);
+    confirmations = FenetresVisibles(Bureau->Affichage(), Confirmation);
     std::this_thread::sleep_for(100ms);
   }
   ASSERT_EQ(confirmations.size(), 2u) << "the score sheet's and the player's questions";
@@ -548,8 +524,8 @@ TEST_P(ReelFeuilleGnome, TroisQuestionsAnnulerAilleursLesAutresSeRetirent) {
   EXPECT_TRUE(retirees) << "a question left up";
   ASSERT_TRUE(repris) << "no report taken after the logout was called off";
   EXPECT_LT(*repris - touche, 500ms);
-  EXPECT_TRUE(Fenetres(Bureau->Affichage(), Confirmation).empty());
-  EXPECT_TRUE(Fenetres(Bureau->Affichage(), Avertissement).empty());
+  EXPECT_TRUE(FenetresVisibles(Bureau->Affichage(), Confirmation).empty());
+  EXPECT_TRUE(FenetresVisibles(Bureau->Affichage(), Avertissement).empty());
   EXPECT_FALSE(Bureau->Termine(0ms)) << "the session ended";
   EXPECT_TRUE(Programme->EnCours());
   EXPECT_TRUE(Autre->EnCours());
