@@ -78,3 +78,19 @@ class TSousLaBoite {
   QElapsedTimer FDepuis;
   bool FVue = false;
 };
+
+// A logout's question run through the process's rules, leave to ask granted at once; pendant runs
+// once a box is up. What the manager heard, whether the test had to close a box left up, and
+// whether one is up still.
+struct TQuestionJouee {
+  QStringList Envois;
+  bool Laissee = false;
+  bool BoiteRestante = false;
+};
+inline TQuestionJouee JoueQuestion(std::function<void()> pendant) {
+  TSousLaBoite sous(std::move(pendant));
+  TLienFactice lien;
+  ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
+  ReglesFinDeSession().InteractionAccordee();
+  return {lien.Envois, sous.Laissee, QApplication::activeModalWidget() != nullptr};
+}

@@ -459,13 +459,10 @@ class TestFenetreFiche : public QObject {
     Tape(f.MQuestion, QStringLiteral("tapé"));
     Tape(f.MReponse, QStringLiteral("aussi"));
     const QString tapee = f.MQuestion->toPlainText();
-    TSousLaBoite sous([] { ReglesFinDeSession().ArretAnnule(); });
-    TLienFactice lien;
-    ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
-    ReglesFinDeSession().InteractionAccordee();
-    QVERIFY2(!sous.Laissee, "the question stayed up");
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QCOMPARE(lien.Envois, (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
+    const TQuestionJouee question = JoueQuestion([] { ReglesFinDeSession().ArretAnnule(); });
+    QVERIFY2(!question.Laissee, "the question stayed up");
+    QVERIFY(!question.BoiteRestante);
+    QCOMPARE(question.Envois, (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
     QVERIFY(f.Editeur.GetFichierCourant());
     QCOMPARE(f.Editeur.GetFichierCourant()->FNomFichier, sansNom ? std::string() : Utf8(chemin));
     QVERIFY(f.Editeur.GetFichierCourant()->FModifie);

@@ -735,17 +735,14 @@ class TestFenetreJeu : public QObject {
     const QString question = Fenetre->MQuestion->toPlainText();
     bool chronoRetenu = false;
     Fenetre->BoiteMessage = BoiteStandard(Fenetre.get());
-    TSousLaBoite sous([&] {
+    const TQuestionJouee jouee = JoueQuestion([&] {
       chronoRetenu = !Fenetre->Chrono->isActive();
       Temps += 30s;
       ReglesFinDeSession().ArretAnnule();
     });
-    TLienFactice lien;
-    ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
-    ReglesFinDeSession().InteractionAccordee();
-    QVERIFY2(!sous.Laissee, "the question stayed up");
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QCOMPARE(lien.Envois, (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
+    QVERIFY2(!jouee.Laissee, "the question stayed up");
+    QVERIFY(!jouee.BoiteRestante);
+    QCOMPARE(jouee.Envois, (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
     QVERIFY(chronoRetenu);
     QVERIFY(Fenetre->Chrono->isActive());
     QCOMPARE(Fenetre->MQuestion->toPlainText(), question);

@@ -378,7 +378,7 @@ class TestFenetre : public QObject {
     const std::uint16_t port = Fenetre->TCPServer->Port();
     bool refuseSousLaBoite = false;
     Fenetre->BoiteMessage = BoiteStandard(Fenetre.get());
-    TSousLaBoite sous([&] {
+    const TQuestionJouee question = JoueQuestion([&] {
       refuseSousLaBoite = !Accuse(port, "Eve");
       if (perdue) {
         ReglesFinDeSession().ConnexionPerdue();
@@ -386,14 +386,11 @@ class TestFenetre : public QObject {
         ReglesFinDeSession().ArretAnnule();
       }
     });
-    TLienFactice lien;
-    ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
-    ReglesFinDeSession().InteractionAccordee();
-    QVERIFY2(!sous.Laissee, "the question stayed up");
+    QVERIFY2(!question.Laissee, "the question stayed up");
     QVERIFY(refuseSousLaBoite);
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QCOMPARE(lien.Envois, perdue ? QStringList{"InteractRequest"}
-                                 : (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
+    QVERIFY(!question.BoiteRestante);
+    QCOMPARE(question.Envois, perdue ? QStringList{"InteractRequest"}
+                                     : (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
     QVERIFY(Fenetre->isVisible());
     QCOMPARE(Fenetre->TCPServer->Port(), port);
     QVERIFY(Accuse(port, "Zoé"_a));
