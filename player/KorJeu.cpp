@@ -75,6 +75,7 @@ TJeu::TJeu(IVueJeu& vue, const TReglages& reglages) : FVue(vue), FReglages(regla
 
 void TJeu::OuvreQuestionnaire(const TFichierX& quiz) {
   OublieQuestionnaire();
+  ++FNumeroOuverture;
   FQuiz = &quiz;
   FContexte = ContexteDuQuestionnaire(quiz, FReglages);
   FDureeQuestion = std::chrono::seconds(quiz.FTemps);
@@ -83,6 +84,7 @@ void TJeu::OuvreQuestionnaire(const TFichierX& quiz) {
 }
 
 void TJeu::OublieQuestionnaire() {
+  ++FNumeroOuverture;
   FFichesAPoser.clear();
   FFicheCourante = nullptr;
   FIndiceCourant = -1;
@@ -103,6 +105,12 @@ int TJeu::NumeroFicheCourante() const {
 void TJeu::FixeBouton(const std::string& legende, EActionBouton action) {
   FVue.FixeLegendeBouton(legende);
   FVue.FixeActionBouton(action);
+}
+
+bool TJeu::Message(EIcone icone, const std::string& texte) {
+  const TEtape avant = Etape();
+  FVue.Message(icone, texte);
+  return Etape() == avant;
 }
 
 void TJeu::AfficheAccueil() {
@@ -142,7 +150,8 @@ void TJeu::AfficheQuestion() {
   if (FNbQuestionsPosees == 0) {
     if (!FReglages.HoteFeuilleNotes.empty()) {
       std::string nom = FNomCandidat;
-      if (!FVue.SaisieTexte("Candidat", "Entrez votre nom :", nom)) return;
+      const TEtape avant = Etape();
+      if (!FVue.SaisieTexte("Candidat", "Entrez votre nom :", nom) || Etape() != avant) return;
       FNomCandidat = Rogne(nom);
     }
     InitPartie();
@@ -209,7 +218,7 @@ void TJeu::AfficheReponse() {
     return;
   }
   FVue.ArreteChrono();
-  if (FTempsEcoule) FVue.Message(EIcone::Avertissement, "Temps écoulé !"_a);
+  if (FTempsEcoule && !Message(EIcone::Avertissement, "Temps écoulé !"_a)) return;
   FReponseJuste = CompareReponse(FContexte, FFicheCourante->Champ2, tapee, FQuiz->FPhonetique,
                                  FQuiz->FDifferencierCasse, FQuiz->FMotAMot);
   FVue.FixeTexte(EControle::MReponse, ReponseAffichee(FContexte, FFicheCourante->Champ2));
@@ -286,8 +295,7 @@ void TJeu::VerifieCorrection() {
   if (CompareReponse(FContexte, FFicheCourante->Champ2, FVue.Texte(EControle::EReponse), FQuiz->FPhonetique,
                      FQuiz->FDifferencierCasse, FQuiz->FMotAMot)) {
     AfficheQuestion();
-  } else {
-    FVue.Message(EIcone::Avertissement, "Vous devez corriger votre réponse avant de poursuivre."_a);
+  } else if (Message(EIcone::Avertissement, "Vous devez corriger votre réponse avant de poursuivre."_a)) {
     FVue.DonneFocus(EFocus::EReponse);
   }
 }
@@ -307,7 +315,7 @@ void TJeu::FinPartie() {
   if (FReglages.BarreMenu) FVue.MontreMenu(EMenu::MenuFichier, true);
   if (FNbQuestionsPosees == 0) {
     // A questionnaire without any card, found when its first game starts.
-    FVue.Message(EIcone::Erreur, "Oups ! Il n'y a aucune question dans ce questionnaire !");
+    if (!Message(EIcone::Erreur, "Oups ! Il n'y a aucune question dans ce questionnaire !")) return;
     // The window closes the questionnaire: nothing of it may be touched after this.
     FEtat = EEtatJeu::SansQuestionnaire;
     FVue.RetourAccueil();

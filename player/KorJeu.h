@@ -95,6 +95,18 @@ class TJeu {
   // Accepter: the last answer, judged wrong, counts as right. Nothing unless AccepterPossible().
   void AccepteReponse();
 
+  // Where the game stands. A box the game shows runs the program's events until it closes: the
+  // session's end may close the window, and the questionnaire with it, under the box. What
+  // showed the box goes on only if the game still stands where it did.
+  struct TEtape {
+    unsigned Ouverture = 0;  // counts the questionnaires opened and dropped
+    unsigned Partie = 0;
+    int Posees = 0;
+    EEtatJeu Etat = EEtatJeu::SansQuestionnaire;
+    friend bool operator==(const TEtape&, const TEtape&) = default;
+  };
+  TEtape Etape() const { return {FNumeroOuverture, FNumeroPartie, FNbQuestionsPosees, FEtat}; }
+
   EEtatJeu Etat() const { return FEtat; }
   // Bouton shows "Commencer" or "Rejouer".
   bool CommencerPossible() const { return FEtat == EEtatJeu::Accueil || FEtat == EEtatJeu::FinDePartie; }
@@ -124,8 +136,11 @@ class TJeu {
 
  private:
   void FixeBouton(const std::string& legende, EActionBouton action);
+  // The game's message box; true when the game still stands where it did once it is closed.
+  bool Message(EIcone icone, const std::string& texte);
 
   TFichesAPoser FFichesAPoser;
+  unsigned FNumeroOuverture = 0;
   unsigned FNumeroPartie = 0;
   int FIndiceCourant = -1;
   const TFicheX* FFicheCourante = nullptr;

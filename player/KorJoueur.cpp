@@ -28,7 +28,7 @@ TJoueur::TJoueur(IVueJoueur& vue, TReglages& reglages, FEnvoi envoi)
 // Questionnaires
 
 bool TJoueur::OuvreQuiz(const std::string& chemin) {
-  if (FRapportEnCours) return false;
+  if (!Actif()) return false;
   const QFileInfo info(VersChemin(chemin));
   // Remembered by its full name, wherever the program was started from.
   const std::string complet = DepuisChemin(info.absoluteFilePath());
@@ -72,11 +72,15 @@ void TJoueur::FermeQuiz() {
 }
 
 bool TJoueur::PeutAbandonner() {
-  return !FJeu.PartieEnCours() || FVue.Confirme("Abandonner la partie en cours ?");
+  if (FFerme) return false;
+  if (!FJeu.PartieEnCours()) return true;
+  const TJeu::TEtape avant = FJeu.Etape();
+  // Only the game asked about may be left, and only while the player is open.
+  return FVue.Confirme("Abandonner la partie en cours ?") && !FFerme && FJeu.Etape() == avant;
 }
 
 void TJoueur::OuvreQuizConfirme(const std::string& chemin) {
-  if (FRapportEnCours) return;
+  if (!Actif()) return;
   // A copy: the remembered names change while the old questionnaire is closed.
   const std::string copie = chemin;
   if (PeutAbandonner()) OuvreQuiz(copie);
@@ -91,6 +95,7 @@ bool TJoueur::EstQuizProposable(const std::string& chemin) const {
 std::string TJoueur::DossierOuverture() const { return ::DossierOuverture(FQuiz.get(), FReglages); }
 
 void TJoueur::RetourAccueil() {
+  if (FFerme) return;
   FermeQuiz();
   FVue.MontreMenu(EMenu::MenuPartie, false);
   FVue.FixeTitre("");
@@ -137,24 +142,24 @@ TEtatMenuPartie TJoueur::EtatMenuPartie(const std::string& legende) const {
 }
 
 void TJoueur::ExecuteAction(EActionBouton action) {
-  if (!FRapportEnCours) FJeu.ExecuteAction(action);
+  if (Actif()) FJeu.ExecuteAction(action);
 }
 
 void TJoueur::Commencer() {
-  if (!FRapportEnCours) FJeu.AfficheQuestion();
+  if (Actif()) FJeu.AfficheQuestion();
 }
 
 void TJoueur::Abandonner() {
-  if (FRapportEnCours || FJeu.NbQuestionsPosees() == 0) return;
+  if (!Actif() || FJeu.NbQuestionsPosees() == 0) return;
   if (PeutAbandonner()) FJeu.FinPartie();
 }
 
 void TJoueur::Accepter() {
-  if (!FRapportEnCours) FJeu.AccepteReponse();
+  if (Actif()) FJeu.AccepteReponse();
 }
 
 void TJoueur::RetourEcranAccueil() {
-  if (FRapportEnCours || !FQuiz || !PeutAbandonner()) return;
+  if (!Actif() || !FQuiz || !PeutAbandonner()) return;
   FJeu.RapporteResultat();
   FJeu.AfficheAccueil();
 }
@@ -182,8 +187,10 @@ bool TJoueur::QuestionFinDeSession() {
 }
 
 void TJoueur::Ferme() {
+  if (FFerme) return;
   FermeQuiz();
   EcritPreferences(FReglages, EPartReglages::Joueur, PreferencesModifiees);
+  FFerme = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,6 +53,8 @@ class TJoueur {
   std::string DossierOuverture() const;
   // A result is being sent: every command waits for its end.
   bool RapportEnCours() const { return FRapportEnCours; }
+  // Neither sending a result nor closed: a command may run.
+  bool Actif() const { return !FRapportEnCours && !FFerme; }
 
   // The score sheet's client: host set at each report, this computer's name, time-outs.
   TClientResultats Client;
@@ -100,8 +102,11 @@ class TJoueur {
   bool QuestionFinDeSession();
   // The session goes on after the answer: the next close asks again.
   void FinDeSessionAbandonnee() { FPartieAbandonnee.reset(); }
-  // FormClose: the questionnaire closed, the player's settings written.
+  // FormClose: the questionnaire closed, the player's settings written. From then on nothing is
+  // done: the code under a box that was up when the session's end closed the window goes on
+  // from there, and finds the player closed.
   void Ferme();
+  bool EstFerme() const { return FFerme; }
 
   // Around every box over the window, one inside another.
   void DebutBoite(EBoite genre);
@@ -118,6 +123,7 @@ class TJoueur {
   std::unique_ptr<TFichierX> FQuiz;
   TJeu FJeu;
   bool FRapportEnCours = false;
+  bool FFerme = false;
   int FBoitesOuvertes = 0;       // boxes open over the window, one inside another
   int FBoitesLibres = 0;         // those of them that leave the countdown running
   bool FChronoSuspendu = false;  // the countdown was running when a box holding it opened

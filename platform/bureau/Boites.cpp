@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QSpacerItem>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -90,11 +91,50 @@ QLineEdit* EditionSansLimite(QWidget* parent) {
   return edition;
 }
 
+// Puts each dialog shown, while it is installed, in the layer above the normal windows; takes
+// them back out when it goes.
+class TBoitesDeQuestion::TAuDessus : public QObject {
+ public:
+  TAuDessus() { QApplication::instance()->installEventFilter(this); }
+  ~TAuDessus() override {
+    QApplication::instance()->removeEventFilter(this);
+    for (const QPointer<QWidget>& boite : FDessus)
+      if (boite)
+        if (QWindow* fenetre = boite->windowHandle()) fenetre->setFlags(boite->windowFlags());
+  }
+  TAuDessus(const TAuDessus&) = delete;
+  TAuDessus& operator=(const TAuDessus&) = delete;
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* evenement) override {
+    // The show event comes before the window is mapped: the window manager finds it in that
+    // layer from the start. Only the window's own flags change, not the widget's, so that the
+    // widget gives them back as they were.
+    if (evenement->type() == QEvent::Show)
+      if (auto* boite = qobject_cast<QDialog*>(objet); boite && boite->isWindow())
+        if (QWindow* fenetre = boite->windowHandle(); fenetre && !(fenetre->flags() & Qt::WindowStaysOnTopHint)) {
+          fenetre->setFlag(Qt::WindowStaysOnTopHint, true);
+          FDessus.emplace_back(boite);
+        }
+    return QObject::eventFilter(objet, evenement);
+  }
+
+ private:
+  std::vector<QPointer<QWidget>> FDessus;
+};
+
+TBoitesDeQuestion::TBoitesDeQuestion() = default;
+
+TBoitesDeQuestion::~TBoitesDeQuestion() = default;
+
 void TBoitesDeQuestion::QuestionPosee() {
   FAvant.clear();
   for (QWidget* fenetre : QApplication::topLevelWidgets())
     if (fenetre->isVisible()) FAvant.emplace_back(fenetre);
+  FAuDessus = std::make_unique<TAuDessus>();
 }
+
+void TBoitesDeQuestion::QuestionFinie() { FAuDessus.reset(); }
 
 void TBoitesDeQuestion::QuestionRetiree() {
   // Each box runs its own loop inside the one of the box under it: the innermost is the active

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,15 +49,26 @@ QLineEdit* EditionSansLimite(QWidget* parent);
 // true and texte := the typed text on OK, false on Annuler.
 bool SaisieLigne(QWidget* parent, const QString& titre, const QString& invite, QString& texte);
 
-// The program's modal boxes and dialogs at a logout's question. A moot question's boxes and
-// dialogs are rejected, the innermost first, as Annuler or Escape rejects them; what the user
-// had open before the question stays.
+// The program's modal boxes and dialogs at a logout's question. While the question is up, each
+// box or dialog it shows is kept above the windows of every program (as a window manager keeps a
+// window "always on top"), so that a question another program shows at the same time, or that
+// raises its own window, never hides it; once the question is over, they stack as before. A moot
+// question's boxes and dialogs are rejected, the innermost first, as Annuler or Escape rejects
+// them; what the user had open before the question stays.
 class TBoitesDeQuestion : public IBoitesDeQuestion {
  public:
+  TBoitesDeQuestion();
+  ~TBoitesDeQuestion() override;
+  TBoitesDeQuestion(const TBoitesDeQuestion&) = delete;
+  TBoitesDeQuestion& operator=(const TBoitesDeQuestion&) = delete;
+
   void QuestionPosee() override;
   void QuestionRetiree() override;
+  void QuestionFinie() override;
 
  private:
+  class TAuDessus;
+  std::unique_ptr<TAuDessus> FAuDessus;   // watches the boxes shown while the question is up
   std::vector<QPointer<QWidget>> FAvant;  // the windows shown when the question began
 };
 

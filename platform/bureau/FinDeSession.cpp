@@ -63,6 +63,7 @@ void TReglesFinDeSession::InteractionAccordee() {
   if (FBoites) FBoites->QuestionPosee();
   // The boxes run the event loop: the manager's next words may come before they close.
   const bool garde = Questions();
+  if (FBoites) FBoites->QuestionFinie();
   if (FEtat == EEtat::Fin) {
     // Die came under the question: the close now uses its answer.
     if (FQuitte) FQuitte();

@@ -32,7 +32,8 @@ class IFinDeSession {
   virtual void FinDeSessionAbandonnee() = 0;
 };
 
-// The boxes and dialogs of the program, as the questions show them.
+// The boxes and dialogs of the program, as the questions show them. Several programs may ask at
+// once: what a question opens stays in view, above the other programs' windows, until it is over.
 class IBoitesDeQuestion {
  public:
   virtual ~IBoitesDeQuestion() = default;
@@ -41,6 +42,8 @@ class IBoitesDeQuestion {
   // The question is moot: what was opened since it began closes, the last opened first, as
   // Annuler closes it.
   virtual void QuestionRetiree() = 0;
+  // The question is over (answered, withdrawn, or the session ended under it).
+  virtual void QuestionFinie() = 0;
 };
 
 // How much a request to save lets the program interact with its user.

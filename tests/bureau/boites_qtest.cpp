@@ -1,11 +1,13 @@
 // A logout's question made moot, with real boxes: what the question opened closes by itself,
 // the innermost first, and what the user had open before stays.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -67,6 +69,15 @@ class TScenario {
 
 QWidget* Active() { return QApplication::activeModalWidget(); }
 
+// The scenario's first step: once the user's dialog is up, a logout, its question asked at once.
+void DeconnexionSur(TScenario& scenario, TReglesFinDeSession& regles, QDialog& utilisateur) {
+  scenario.Quand([&utilisateur] { return Active() == &utilisateur; },
+                 [&regles] {
+                   regles.DemandeSauvegarde(true, EInteractionPermise::Toute);
+                   regles.InteractionAccordee();
+                 });
+}
+
 }  // namespace
 
 class TestBoites : public QObject {
@@ -99,11 +110,7 @@ class TestBoites : public QObject {
     bool utilisateurVisible = false;
 
     TScenario scenario;
-    scenario.Quand([&] { return Active() == &utilisateur; },
-                   [&] {
-                     regles.DemandeSauvegarde(true, EInteractionPermise::Toute);
-                     regles.InteractionAccordee();
-                   });
+    DeconnexionSur(scenario, regles, utilisateur);
     scenario.Quand([&] { return qobject_cast<QMessageBox*>(Active()) != nullptr; },
                    [&] {
                      question = qobject_cast<QMessageBox*>(Active());
@@ -138,6 +145,76 @@ class TestBoites : public QObject {
     // The manager heard that the save failed when the logout was called off, and nothing after.
     QCOMPARE(gestionnaire.Envois, perdue ? QStringList{"InteractRequest"}
                                          : (QStringList{"InteractRequest", "SaveYourselfDone(failure)"}));
+  }
+
+  // While the question is up, the boxes and dialogs it shows are kept above every program's
+  // windows: another program's question, or a window raised with its own question, never hides
+  // them. What the user had open before, and whatever shows once the question is over, stack
+  // as usual; a dialog shown under the question and again later is back to the usual stacking.
+  void auDessusPendantLaQuestion_data() {
+    QTest::addColumn<int>("fin");  // 0: answered, 1: ShutdownCancelled, 2: Die under it
+    QTest::newRow("repondue") << 0;
+    QTest::newRow("ShutdownCancelled") << 1;
+    QTest::newRow("Die") << 2;
+  }
+  void auDessusPendantLaQuestion() {
+    QFETCH(int, fin);
+    TReglesFinDeSession regles;
+    TLienFactice gestionnaire(regles);
+    TFenetre fenetre;
+    TFinDeSession inscription(fenetre, regles);
+    const auto auDessus = [](QWidget* w) { return w->windowHandle() && (w->windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
+
+    QDialog utilisateur;
+    utilisateur.setWindowTitle(QStringLiteral("Options"));
+    QDialog dessus;
+    dessus.setWindowTitle(QStringLiteral("Enregistrer sous"));
+    bool questionAuDessus = false, dessusAuDessus = false, utilisateurAuDessus = true;
+
+    TScenario scenario;
+    DeconnexionSur(scenario, regles, utilisateur);
+    scenario.Quand([&] { return qobject_cast<QMessageBox*>(Active()) != nullptr; },
+                   [&] {
+                     questionAuDessus = auDessus(Active());
+                     dessus.exec();
+                   });
+    scenario.Quand([&] { return Active() == &dessus; },
+                   [&] {
+                     dessusAuDessus = auDessus(&dessus);
+                     utilisateurAuDessus = auDessus(&utilisateur);
+                     switch (fin) {
+                       case 1: regles.ArretAnnule(); break;
+                       case 2: regles.Die(); [[fallthrough]];
+                       case 0:
+                         // The dialog done with, then the question answered Non.
+                         dessus.accept();
+                         qobject_cast<QMessageBox*>(Active())->button(QMessageBox::No)->click();
+                         break;
+                     }
+                   });
+    scenario.Quand([&] { return Active() == &utilisateur; }, [&] { utilisateur.accept(); });
+    scenario.Demarre();
+    utilisateur.exec();
+    QVERIFY2(!scenario.Bloque, "the boxes stayed up");
+    QVERIFY(scenario.Fini());
+    QVERIFY(questionAuDessus);
+    QVERIFY(dessusAuDessus);
+    QVERIFY(!utilisateurAuDessus);
+    // Over: the dialog shown again stacks as before, and so does a new box.
+    QVERIFY(!auDessus(&dessus));
+    bool apres = true;
+    QTimer::singleShot(0, [&] {
+      apres = auDessus(Active());
+      Active()->close();
+    });
+    BoiteMessageStandard(nullptr, QMessageBox::Information, {}, QStringLiteral("Après"), QMessageBox::Ok);
+    QVERIFY(!apres);
+    QTimer::singleShot(0, [&] {
+      apres = auDessus(&dessus);
+      dessus.reject();
+    });
+    dessus.exec();
+    QVERIFY(!apres);
   }
 };
 

@@ -34,8 +34,13 @@ class TBoites : public IBoitesDeQuestion {
     Retiree = true;
     ++Retraits;
   }
+  void QuestionFinie() override {
+    EXPECT_TRUE(Posee) << "over before it was asked";
+    Posee = false;
+    ++Finies;
+  }
   bool Posee = false, Retiree = false;
-  int Retraits = 0;
+  int Retraits = 0, Finies = 0;
 };
 
 // A window with or without unsaved work; its question runs what the test puts under it (the
@@ -120,6 +125,7 @@ TEST_P(Table, ReponseEtSuite) {
   // request is answered with success (the question here answered OK).
   const bool demandee = c.Arret && c.Interaction == EInteractionPermise::Toute && c.NonSauve;
   EXPECT_EQ(F.Questions, demandee ? 1 : 0);
+  EXPECT_EQ(B.Finies, demandee ? 1 : 0);
   EXPECT_EQ(Envois(), (demandee ? V{"InteractRequest", "InteractDone", "SaveYourselfDone"} : V{"SaveYourselfDone"}));
   // A logout stops what must not go on during it; a checkpoint stops nothing.
   EXPECT_EQ(F.Commencees, c.Arret ? 1 : 0);
@@ -213,6 +219,9 @@ TEST_P(SousQuestion, LaReponseCompteOuNon) {
   EXPECT_EQ(F.Abandonnees, c.Abandonnees);
   EXPECT_EQ(Quittes, c.Quittes);
   EXPECT_EQ(B.Retraits, c.Retiree ? 1 : 0);
+  // Over once the box is closed, whatever came under it.
+  EXPECT_EQ(B.Finies, 1);
+  EXPECT_FALSE(B.Posee);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/KorFichierX.h"
@@ -63,9 +65,18 @@ class TVueScriptee : public IVueJeu {
     Menus[menu] = visible;
     ++NbMontreMenu;
   }
-  void Message(EIcone icone, const std::string& texte) override { Messages.emplace_back(icone, texte); }
+  // Runs once, while the next box is up, as the program's events run under a box.
+  std::function<void()> SousLaBoite;
+  void Boite() {
+    if (auto pendant = std::exchange(SousLaBoite, nullptr)) pendant();
+  }
+  void Message(EIcone icone, const std::string& texte) override {
+    Messages.emplace_back(icone, texte);
+    Boite();
+  }
   bool SaisieTexte(const std::string& titre, const std::string& invite, std::string& texte) override {
     SaisiesDemandees.push_back(titre + "|" + invite + "|" + texte);
+    Boite();
     EXPECT_FALSE(Saisies.empty()) << "unexpected name box";
     if (Saisies.empty()) return false;
     const auto reponse = Saisies.front();
@@ -883,6 +894,93 @@ TEST_F(Partie, DroppingTheQuestionnaireLeavesNoCardBehind) {
   EXPECT_EQ(Jeu.Etat(), EEtatJeu::SansQuestionnaire);
   EXPECT_FALSE(Jeu.ExecuteAction(EActionBouton::ChoixOuvrirQuiz));
 }
+
+// The session's end closes the window under a box of the game: the window drops the
+// questionnaire (the game reported, then forgotten) and frees it. The code that showed the box
+// then finds the game gone, and stops there: nothing more is drawn, reported or asked.
+enum class EBoiteDuJeu { TempsEcoule, CorrectionExigee, AucuneQuestion, NomDuCandidat, NomPourRejouer };
+struct TCasBoiteFermee {
+  const char* Nom;
+  EBoiteDuJeu Boite;
+};
+void PrintTo(const TCasBoiteFermee& cas, std::ostream* os) { *os << cas.Nom; }
+
+class BoiteFermee : public Partie, public ::testing::WithParamInterface<TCasBoiteFermee> {};
+
+TEST_P(BoiteFermee, LeJeuSArreteLa) {
+  const EBoiteDuJeu boite = GetParam().Boite;
+  const bool nom = boite == EBoiteDuJeu::NomDuCandidat || boite == EBoiteDuJeu::NomPourRejouer;
+  if (nom) {
+    R.HoteFeuilleNotes = "127.0.0.1";
+    Vue.Saisies = {std::string("Alice"), std::string("Alice")};
+  }
+  Ouvre(boite == EBoiteDuJeu::AucuneQuestion ? 0 : 1);
+  Quiz->FTemps = 3;
+  Quiz->FCorrection = true;
+  Commence();
+  // Up to the box, whose call comes last.
+  std::function<void()> jusqua = [this] { Clic(); };
+  switch (boite) {
+    case EBoiteDuJeu::TempsEcoule:
+      Clic();
+      Vue.Textes[EControle::EReponse] = "r1";
+      Vue.Horloge += 3001ms;
+      jusqua = [this] { Jeu.ChronoTimer(); };
+      break;
+    case EBoiteDuJeu::CorrectionExigee:
+      Clic();
+      Faux();
+      break;
+    case EBoiteDuJeu::NomPourRejouer:
+      Clic();
+      Juste();
+      Clic();  // the end of the game: Rejouer asks the name again
+      break;
+    case EBoiteDuJeu::AucuneQuestion:
+    case EBoiteDuJeu::NomDuCandidat:
+      break;
+  }
+  ASSERT_FALSE(HasFatalFailure());
+  const std::size_t messages = Vue.Messages.size();
+  std::size_t rapports = 0;
+  bool fermee = false;
+  Vue.SousLaBoite = [&] {
+    // As the window's close does it.
+    Jeu.RapporteResultat();
+    Jeu.OublieQuestionnaire();
+    Quiz.reset();
+    rapports = Vue.Rapports.size();
+    Vue.Textes.clear();
+    Vue.Couleurs.clear();
+    Vue.Legende.clear();
+    Vue.Focus.reset();
+    fermee = true;
+  };
+  jusqua();
+  ASSERT_TRUE(fermee) << "no box";
+  EXPECT_EQ(Jeu.Etat(), EEtatJeu::SansQuestionnaire);
+  EXPECT_EQ(Jeu.FicheCourante(), nullptr);
+  EXPECT_TRUE(Vue.Textes.empty());
+  EXPECT_TRUE(Vue.Couleurs.empty());
+  EXPECT_TRUE(Vue.Legende.empty());
+  EXPECT_FALSE(Vue.Focus);
+  EXPECT_EQ(Vue.Messages.size(), messages + (nom ? 0 : 1));
+  EXPECT_EQ(Vue.Rapports.size(), rapports);
+  EXPECT_EQ(Vue.NbRetourAccueil, 0);
+  // What comes later finds no questionnaire either.
+  Jeu.ChronoTimer();
+  Jeu.ExecuteAction(EActionBouton::AfficheReponse);
+  Jeu.ExecuteAction(EActionBouton::VerifieCorrection);
+  EXPECT_TRUE(Vue.Textes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cas, BoiteFermee,
+                         ::testing::Values(TCasBoiteFermee{"TempsEcoule", EBoiteDuJeu::TempsEcoule},
+                                           TCasBoiteFermee{"CorrectionExigee", EBoiteDuJeu::CorrectionExigee},
+                                           TCasBoiteFermee{"AucuneQuestion", EBoiteDuJeu::AucuneQuestion},
+                                           TCasBoiteFermee{"NomDuCandidat", EBoiteDuJeu::NomDuCandidat},
+                                           TCasBoiteFermee{"NomPourRejouer", EBoiteDuJeu::NomPourRejouer}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(Partie, Menus) {
   R.MenuFichierEnPartie = true;

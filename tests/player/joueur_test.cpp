@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cards/KorInit.h"
@@ -54,7 +55,15 @@ class TVueJoueur : public IVueJoueur {
   void FixeActionBouton(EActionBouton action) override { Action = action; }
   void DonneFocus(EFocus) override {}
   void MontreMenu(EMenu, bool) override {}
-  void Message(EIcone icone, const std::string& texte) override { Messages.emplace_back(icone, texte); }
+  // Runs once, while the next box is up, as the program's events run under a box.
+  std::function<void()> SousLaBoite;
+  void Boite() {
+    if (auto pendant = std::exchange(SousLaBoite, nullptr)) pendant();
+  }
+  void Message(EIcone icone, const std::string& texte) override {
+    Messages.emplace_back(icone, texte);
+    Boite();
+  }
   bool SaisieTexte(const std::string&, const std::string&, std::string& texte) override {
     texte = "Alice";
     return true;
@@ -69,6 +78,7 @@ class TVueJoueur : public IVueJoueur {
   void FixeTitre(const std::string& chemin) override { Titre = chemin; }
   bool Confirme(const std::string& question) override {
     Confirmations.push_back(question);
+    Boite();
     return ReponseConfirmation;
   }
   void MontreMenuPreferences(bool visible) override { MenusPreferences.push_back(visible); }
@@ -534,6 +544,81 @@ INSTANTIATE_TEST_SUITE_P(
                                      j.ExecuteAction(v.Action);  // Rejouer
                                    }},
                       CasRedemande{"SessionPoursuivie", [](TJoueur& j, TVueJoueur&) { j.FinDeSessionAbandonnee(); }}),
+    ::testing::PrintToStringParamName());
+
+// The session's end closes the window under one of the player's boxes (the logout's OK given,
+// so that the close asks nothing): the game is reported as any close reports it, the settings
+// are written, and what showed the box then does nothing more, whatever the box answers: no
+// questionnaire opened, no game ended twice, nothing shown.
+enum class EBoiteDuJoueur { TempsEcoule, Fermer, Abandonner, RetourAccueil, OuvrirAutre };
+struct CasFermetureSousBoite {
+  const char* Nom;
+  EBoiteDuJoueur Boite;
+  bool RapporteInterrompues;
+};
+void PrintTo(const CasFermetureSousBoite& cas, std::ostream* os) { *os << cas.Nom; }
+class FermetureSousUneBoite : public Joueur, public ::testing::WithParamInterface<CasFermetureSousBoite> {};
+
+TEST_P(FermetureSousUneBoite, RienNeSuit) {
+  const CasFermetureSousBoite& cas = GetParam();
+  R.HoteFeuilleNotes = "127.0.0.1";
+  R.RapporteInterrompues = cas.RapporteInterrompues;
+  const std::string capitales = Echantillon("Capitales.xkqq");
+  ASSERT_TRUE(J.OuvreQuiz(capitales));
+  Clic();
+  Valide(Bonne());
+  Clic();
+  ASSERT_TRUE(J.Jeu().PartieEnCours());
+  ASSERT_TRUE(J.QuestionFinDeSession());
+  const std::size_t confirmations = Vue.Confirmations.size();
+  std::size_t messages = 0;
+  Vue.SousLaBoite = [&] {
+    EXPECT_TRUE(J.PeutFermer());
+    J.Ferme();
+    messages = Vue.Messages.size();
+    Vue.Textes.clear();
+    Vue.Legende.clear();
+    Vue.Titre = "?";
+  };
+  switch (cas.Boite) {
+    case EBoiteDuJoueur::TempsEcoule:
+      Vue.Horloge += 61s;
+      J.ChronoTimer();
+      break;
+    case EBoiteDuJoueur::Fermer:
+      if (J.PeutAbandonner()) J.RetourAccueil();  // as the window's Fermer does it
+      break;
+    case EBoiteDuJoueur::Abandonner: J.Abandonner(); break;
+    case EBoiteDuJoueur::RetourAccueil: J.RetourEcranAccueil(); break;
+    case EBoiteDuJoueur::OuvrirAutre: J.OuvreQuizConfirme(Echantillon("Fleuves.kqq")); break;
+  }
+  EXPECT_FALSE(Vue.SousLaBoite) << "no box";
+  EXPECT_EQ(Vue.Confirmations.size(), confirmations + (cas.Boite == EBoiteDuJoueur::TempsEcoule ? 0 : 1));
+  // The close's report of the game abandoned, when the settings ask for it, and nothing else.
+  const std::vector<TEnvoi> attendus{{"127.0.0.1", "POSTE1", "Alice", capitales, 1, 2}};
+  EXPECT_EQ(Envois, cas.RapporteInterrompues ? attendus : std::vector<TEnvoi>{});
+  EXPECT_EQ(J.QuizOuvert(), nullptr);
+  EXPECT_EQ(R.FichierOuvert, capitales);
+  EXPECT_TRUE(ValeurEcrite("open"));
+  EXPECT_EQ(Vue.Messages.size(), messages);
+  EXPECT_TRUE(Vue.Textes.empty());
+  EXPECT_TRUE(Vue.Legende.empty());
+  EXPECT_EQ(Vue.Titre, "?");
+  // Nor does anything that comes later.
+  J.ExecuteAction(EActionBouton::AfficheQuestion);
+  J.OuvreQuizConfirme(Echantillon("Fleuves.kqq"));
+  EXPECT_EQ(J.QuizOuvert(), nullptr);
+  EXPECT_TRUE(Vue.Textes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, FermetureSousUneBoite,
+    ::testing::Values(CasFermetureSousBoite{"TempsEcoule", EBoiteDuJoueur::TempsEcoule, true},
+                      CasFermetureSousBoite{"TempsEcouleSansRapport", EBoiteDuJoueur::TempsEcoule, false},
+                      CasFermetureSousBoite{"Fermer", EBoiteDuJoueur::Fermer, true},
+                      CasFermetureSousBoite{"Abandonner", EBoiteDuJoueur::Abandonner, true},
+                      CasFermetureSousBoite{"RetourAccueil", EBoiteDuJoueur::RetourAccueil, true},
+                      CasFermetureSousBoite{"OuvrirAutre", EBoiteDuJoueur::OuvrirAutre, true}),
     ::testing::PrintToStringParamName());
 
 // ---------------------------------------------------------------------------------------------
