@@ -1,6 +1,7 @@
 #include "Bureau.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <poll.h>
 
 namespace test_session {
@@ -68,6 +69,99 @@ bool AttendsTraitement(const std::string& affichage, const std::string& fenetre,
   const bool ok = Ping(x, id, 1, fin) && Ping(x, id, 2, fin);
   XCloseDisplay(x);
   return ok;
+}
+
+namespace {
+
+// The 32-bit items of a root or window property; empty when it is not set.
+std::vector<unsigned long> Propriete(Display* x, Window fenetre, const char* nom, Atom type) {
+  Atom vrai = None;
+  int format = 0;
+  unsigned long nombre = 0, reste = 0;
+  unsigned char* donnees = nullptr;
+  std::vector<unsigned long> valeurs;
+  if (XGetWindowProperty(x, fenetre, XInternAtom(x, nom, False), 0, 1 << 16, False, type, &vrai, &format, &nombre,
+                         &reste, &donnees) == Success &&
+      donnees && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(donnees);
+    valeurs.assign(items, items + nombre);
+  }
+  if (donnees) XFree(donnees);
+  return valeurs;
+}
+
+std::string Titre(Display* x, Window fenetre) {
+  Atom vrai = None;
+  int format = 0;
+  unsigned long nombre = 0, reste = 0;
+  unsigned char* donnees = nullptr;
+  std::string titre;
+  if (XGetWindowProperty(x, fenetre, XInternAtom(x, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(x, "UTF8_STRING", False), &vrai, &format, &nombre, &reste, &donnees) == Success &&
+      donnees && format == 8)
+    titre.assign(reinterpret_cast<const char*>(donnees), nombre);
+  if (donnees) XFree(donnees);
+  return titre;
+}
+
+}  // namespace
+
+std::vector<std::string> Pile(const std::string& affichage) {
+  Display* x = XOpenDisplay(affichage.c_str());
+  if (!x) return {};
+  std::vector<std::string> pile;
+  for (unsigned long id : Propriete(x, DefaultRootWindow(x), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    pile.push_back(std::to_string(id));
+  XCloseDisplay(x);
+  return pile;
+}
+
+long ProcessusDeFenetre(const std::string& affichage, const std::string& fenetre) {
+  Display* x = XOpenDisplay(affichage.c_str());
+  if (!x) return 0;
+  const std::vector<unsigned long> pid = Propriete(x, std::stoul(fenetre), "_NET_WM_PID", XA_CARDINAL);
+  XCloseDisplay(x);
+  return pid.empty() ? 0 : static_cast<long>(pid.front());
+}
+
+std::vector<std::string> AuDessusDesQuestions(const std::string& affichage, const std::vector<std::string>& questions) {
+  const std::vector<std::string> pile = Pile(affichage);
+  Display* x = XOpenDisplay(affichage.c_str());
+  if (!x) return {"no display"};
+  const auto nom = [x](const std::string& id) { return Titre(x, std::stoul(id)) + " (" + id + ")"; };
+  std::vector<std::string> dessus;
+  for (const std::string& question : questions) {
+    const auto place = std::find(pile.begin(), pile.end(), question);
+    if (place == pile.end()) {
+      dessus.push_back(nom(question) + " not stacked");
+      continue;
+    }
+    const long programme = ProcessusDeFenetre(affichage, question);
+    for (auto au = place + 1; au != pile.end(); ++au)
+      if (std::find(questions.begin(), questions.end(), *au) == questions.end() &&
+          ProcessusDeFenetre(affichage, *au) != programme)
+        dessus.push_back(nom(*au) + " over " + nom(question));
+  }
+  XCloseDisplay(x);
+  return dessus;
+}
+
+TOpenbox::TOpenbox(const std::string& affichage, const std::string& dossier) {
+  FProcessus = std::make_unique<TProcessus>(
+      std::vector<std::string>{"openbox"},
+      std::map<std::string, std::string>{{"DISPLAY", affichage}, {"HOME", dossier}, {"XDG_CONFIG_HOME", dossier + "/config"},
+                                         {"XDG_CACHE_HOME", dossier + "/cache"}, {"TMPDIR", dossier}});
+  Display* x = XOpenDisplay(affichage.c_str());
+  if (!x) return;
+  // It manages the display once it names itself on the root window.
+  for (int essai = 0; essai < 200 && FProcessus->EnCours(); ++essai) {
+    if (!Propriete(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty()) {
+      FPret = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XCloseDisplay(x);
 }
 
 }  // namespace test_session

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +91,12 @@ class TProcessus {
   bool EnCours() { return FPid > 0 && !Attends(std::chrono::milliseconds(0)); }
   // The exit code of a process that ended by itself, else -1.
   int Code() const { return FFini && WIFEXITED(FStatut) ? WEXITSTATUS(FStatut) : -1; }
+  // How it ended, for a failure's message: "exit code N", "signal N", or "still running".
+  std::string Fin() const {
+    if (!FFini) return "still running";
+    return WIFEXITED(FStatut) ? "exit code " + std::to_string(WEXITSTATUS(FStatut))
+                              : "signal " + std::to_string(WTERMSIG(FStatut));
+  }
   // Sends that signal to the process, while it runs.
   bool Signale(int signal) { return EnCours() && ::kill(FPid, signal) == 0; }
 
@@ -114,6 +122,20 @@ inline std::unique_ptr<TProcessus> LanceLogiciel(const std::string& programme, c
                     {"HOME", dossier},
                     {"XDG_RUNTIME_DIR", runtime}});
   return std::make_unique<TProcessus>(ligne, variables);
+}
+
+// A copy of the sample questionnaire at that path; with a time per question, in seconds, in
+// place of the sample's own.
+inline bool CopieQuestionnaire(const std::string& chemin, std::optional<int> temps = std::nullopt) {
+  std::ifstream in(ORVALINE_SOURCE_DIR "/samples/Capitales.xkqq", std::ios::binary);
+  std::string contenu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string balise = "<TEMPS>";
+  const std::size_t debut = contenu.find(balise);
+  const std::size_t fin = contenu.find("</TEMPS>");
+  if (contenu.empty() || debut == std::string::npos || fin == std::string::npos) return false;
+  if (temps) contenu.replace(debut + balise.size(), fin - debut - balise.size(), std::to_string(*temps));
+  std::ofstream out(chemin, std::ios::binary | std::ios::trunc);
+  return static_cast<bool>(out << contenu);
 }
 
 // An X server of the test's own; Affichage() is its DISPLAY, empty when it could not start.
@@ -234,6 +256,30 @@ bool AttendsTraitement(const std::string& affichage, const std::string& fenetre,
 // Asks that window to close, as a window manager does at Alt+F4 or its close button
 // (WM_DELETE_WINDOW): there is none on the test's server.
 bool FermeFenetre(const std::string& affichage, const std::string& fenetre);
+
+// The client windows of that display from the bottom up, as its window manager stacks them
+// (_NET_CLIENT_LIST_STACKING); empty without a window manager.
+std::vector<std::string> Pile(const std::string& affichage);
+
+// The process that shows that window (_NET_WM_PID); 0 when it does not say.
+long ProcessusDeFenetre(const std::string& affichage, const std::string& fenetre);
+
+// What stands above a question of those, as the window manager stacks them, and is neither of
+// the question's own program nor another of those questions: "title (id) over title (id)" each,
+// nothing when every question is in view but for the others.
+std::vector<std::string> AuDessusDesQuestions(const std::string& affichage, const std::vector<std::string>& questions);
+
+// openbox as that display's window manager, for as long as it lives, with a home in that
+// folder; Pret() once it manages the display.
+class TOpenbox {
+ public:
+  TOpenbox(const std::string& affichage, const std::string& dossier);
+  bool Pret() const { return FPret; }
+
+ private:
+  std::unique_ptr<TProcessus> FProcessus;
+  bool FPret = false;
+};
 
 // Gives the window the keyboard and presses the keys there, one after the other.
 inline bool Touches(const std::string& affichage, const std::string& fenetre, const std::vector<std::string>& touches) {

@@ -121,9 +121,10 @@ class Deconnexion : public DossierTemporaire {
     Origine = LitOctets(Fichier);
     Lance(KOREDIT, {Fichier}, "KorEdit - " + Fichier);
   }
-  void LanceJoueur() {
+  // temps: the seconds per question, else the sample's.
+  void LanceJoueur(std::optional<int> temps = std::nullopt) {
     const std::string quiz = Chemin("Capitales.xkqq");
-    std::filesystem::copy_file(ORVALINE_SOURCE_DIR "/samples/Capitales.xkqq", quiz);
+    ASSERT_TRUE(CopieQuestionnaire(quiz, temps));
     Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq");
     // "Commencer": the first question, a game under way.
     ASSERT_TRUE(AttendsTraitement(X.Affichage(), Fenetre));

@@ -46,10 +46,17 @@ struct TRappels {
     return ok;
   }
 
-  static void DemandeInteraction(SmsConn, SmPointer donnees, int) {
+  static void DemandeInteraction(SmsConn connexion, SmPointer donnees, int) {
     auto* client = static_cast<TClient*>(donnees);
-    client->Gestionnaire->FFileInteraction.push_back(client);
-    client->Gestionnaire->AccordeInteraction();
+    TGestionnaireSession& g = *client->Gestionnaire;
+    // GNOME grants each client its leave as it asks: every question may be up at once.
+    if (g.FDeroulement && g.FDeroulement->Facon != EFacon::Kde) {
+      SmsInteract(connexion);
+      g.Note(EGenre::Interaction, client->Numero, true);
+      return;
+    }
+    g.FFileInteraction.push_back(client);
+    g.AccordeInteraction();
   }
 
   static void FinInteraction(SmsConn, SmPointer donnees, Bool annule) {

@@ -2,8 +2,9 @@
 // A session manager of the test's own, speaking XSMP through libSM as a desktop's does: the
 // programs under test connect to it (SESSION_MANAGER names it), and the test asks them to save
 // before a shutdown, tells them to die or that the shutdown is called off, and reads what each
-// answered and what the manager sent, in order. Like a desktop's manager it grants interaction
-// to one client at a time, and when a client cancels the shutdown it tells every client so. It
+// answered and what the manager sent, in order. Like KDE's and Xfce's managers it grants
+// interaction to one client at a time (in a logout it runs GNOME's way, to each client as it
+// asks, as GNOME's does), and when a client cancels the shutdown it tells every client so. It
 // can also run a whole logout by itself, as GNOME's or KDE's and Xfce's managers run one, and
 // go away as a crashed manager does. It listens on a local socket only, and runs on a thread of
 // its own (libICE is used on that thread alone).

@@ -286,6 +286,91 @@ INSTANTIATE_TEST_SUITE_P(, SansQuestionPermise, ::testing::Values(EFacon::Gnome,
                          [](const auto& info) { return Nom(info.param); });
 
 // ---------------------------------------------------------------------------------------------
+// A question's time runs out, and its box "Temps écoulé !" is up when the session ends: the
+// logout's question comes over it (or, with no logout asked first, the close at Die asks), the
+// pupil answers OK, and Die ends the player as at any other time: exit 0, the settings written.
+
+class TempsEcoule : public Bureau, public ::testing::WithParamInterface<std::optional<EFacon>> {};
+
+TEST_P(TempsEcoule, OKPuisDieLeJoueurSeFerme) {
+  const std::optional<EFacon> facon = GetParam();
+  LanceJoueur(3);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(AttendsFenetre(X.Affichage(), "Avertissement", 20s)) << "no time-out box";
+  const std::size_t depuis = Gestionnaire->Evenements().size();
+  Demande = Horloge::now();
+  if (facon) {
+    Gestionnaire->LanceDeconnexion(*facon, EInteraction::Toute);
+    EXPECT_TRUE(AccepteLaDeconnexion(EProgramme::Joueur, depuis).Valeur);
+    EXPECT_TRUE(Gestionnaire->Attends(EGenre::Mort, depuis, 20s)) << "no Die: the logout was called off";
+  } else {
+    Gestionnaire->Die();
+    Repond(Question(EProgramme::Joueur), Accord(EProgramme::Joueur));
+  }
+  EXPECT_TRUE(Programme->Attends(10s) && Programme->Code() == 0) << Programme->Fin();
+  const std::string reglages = LitOctets(Reglages());
+  EXPECT_NE(reglages.find("Capitales.xkqq"), std::string::npos) << "settings not written: " << reglages;
+}
+
+INSTANTIATE_TEST_SUITE_P(, TempsEcoule,
+                         ::testing::Values(std::optional<EFacon>(EFacon::Gnome), std::optional<EFacon>(EFacon::GnomeRapide),
+                                           std::optional<EFacon>(EFacon::Kde), std::optional<EFacon>()),
+                         [](const auto& info) { return info.param ? Nom(*info.param) : std::string("DieSansDemande"); });
+
+// ---------------------------------------------------------------------------------------------
+// Two programs ask at once, as under GNOME's way, on a desktop with its window manager: the
+// editor (a changed file) first, then the player (a game), whose box raises its window. No
+// window of another program covers a question still up, and once the player's is answered the
+// editor's is in view though the player's window was raised over the editor's.
+
+TEST_F(Bureau, DeuxQuestionsAuDessusDesAutresFenetres) {
+  TOpenbox gestionnaireFenetres(X.Affichage(), Chemin("openbox"));
+  ASSERT_TRUE(gestionnaireFenetres.Pret()) << "openbox";
+  LanceEditeur();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(Xdotool(X.Affichage(), {"windowactivate", "--sync", Fenetre}));
+  Modifie();
+  const std::string quiz = Chemin("Capitales.xkqq");
+  ASSERT_TRUE(CopieQuestionnaire(quiz));
+  Autre = LancePrograme(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq", AutreFenetre);
+  ASSERT_FALSE(AutreFenetre.empty());
+  ASSERT_TRUE(AttendsTraitement(X.Affichage(), AutreFenetre));
+  ASSERT_TRUE(Touches(X.Affichage(), AutreFenetre, {"Return"}));  // Commencer
+  ASSERT_TRUE(AttendsTraitement(X.Affichage(), AutreFenetre));
+
+  // The player hears of the logout once the editor's question is up.
+  ASSERT_TRUE(Autre->Signale(SIGSTOP));
+  const std::size_t depuis = Gestionnaire->Evenements().size();
+  Demande = Horloge::now();
+  Gestionnaire->LanceDeconnexion(EFacon::Gnome, EInteraction::Toute);
+  const std::optional<std::string> editeur = AttendsFenetre(X.Affichage(), Question(EProgramme::Editeur));
+  ASSERT_TRUE(editeur) << "no question from the editor";
+  ASSERT_TRUE(Autre->Signale(SIGCONT));
+  const std::optional<std::string> joueur = AttendsFenetre(X.Affichage(), Question(EProgramme::Joueur));
+  ASSERT_TRUE(joueur) << "no question from the player";
+  ASSERT_TRUE(AttendsTraitement(X.Affichage(), *joueur));
+  EXPECT_EQ(AuDessusDesQuestions(X.Affichage(), {*editeur, *joueur}), std::vector<std::string>{})
+      << "both questions up";
+
+  // The player's OK: its window comes to the front, the editor's question stays in view.
+  ASSERT_TRUE(Touches(X.Affichage(), *joueur, {"Return"}));
+  ASSERT_TRUE(AttendsDisparition(X.Affichage(), Question(EProgramme::Joueur), *joueur, 5s));
+  ASSERT_TRUE(AttendsTraitement(X.Affichage(), AutreFenetre));
+  EXPECT_EQ(AuDessusDesQuestions(X.Affichage(), {*editeur}), std::vector<std::string>{})
+      << "the player answered";
+  const std::vector<std::string> pile = Pile(X.Affichage());
+  ASSERT_FALSE(pile.empty());
+  EXPECT_EQ(pile.back(), *editeur) << "the editor's question is not the top window";
+
+  // The editor's Non: the session ends, both close.
+  ASSERT_TRUE(Touches(X.Affichage(), *editeur, Accord(EProgramme::Editeur)));
+  EXPECT_TRUE(Gestionnaire->Attends(EGenre::Mort, depuis, 20s)) << "no Die: the logout was called off";
+  EXPECT_TRUE(Programme->Attends(10s) && Programme->Code() == 0) << Programme->Fin();
+  EXPECT_TRUE(Autre->Attends(10s) && Autre->Code() == 0) << Autre->Fin();
+  FichierIntact(EProgramme::Editeur);
+}
+
+// ---------------------------------------------------------------------------------------------
 // A checkpoint that allows questions: nothing is asked and nothing stops, the answer goes at once.
 
 struct TCasProgramme {

@@ -199,6 +199,27 @@ class BureauReel : public DossierTemporaire {
     ASSERT_TRUE(Xdotool(Bureau->Affichage(), {"windowactivate", "--sync", AutreFenetre}));
     ASSERT_TRUE(Modifie(Bureau->Affichage(), AutreFenetre, {"z", "o", "r", "g"}));
   }
+  // The player on a copy of the sample questionnaire, a game under way ("Commencer": the first
+  // question); its window.
+  std::unique_ptr<TProcessus> LanceJoueurEnPartie(std::string& fenetre) {
+    const std::string quiz = Chemin("Capitales.xkqq");
+    EXPECT_TRUE(CopieQuestionnaire(quiz));
+    auto joueur = Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq", fenetre);
+    if (fenetre.empty()) return joueur;
+    EXPECT_TRUE(AttendsTraitement(Bureau->Affichage(), fenetre));
+    EXPECT_TRUE(Touches(Bureau->Affichage(), fenetre, {"Return"}));
+    EXPECT_TRUE(AttendsTraitement(Bureau->Affichage(), fenetre));
+    return joueur;
+  }
+  // The three programs with work unsaved: the score sheet (Programme) with a result, the editor
+  // (Autre) with a change, and the player, returned, with a game under way.
+  std::unique_ptr<TProcessus> LanceLesTrois(std::string& fenetreJoueur) {
+    LanceFeuilleDeNotes(true);
+    if (HasFatalFailure()) return nullptr;
+    LanceEditeurModifie();
+    if (HasFatalFailure()) return nullptr;
+    return LanceJoueurEnPartie(fenetreJoueur);
+  }
   void LanceFeuilleDeNotes(bool unResultat) {
     ASSERT_TRUE(AttendsPortLibre()) << "port " << PortFeuilleNotes << " taken by another program";
     Programme = Lance(KORSERVER, {}, "Orvaline : Feuille de Notes", Fenetre);
@@ -249,10 +270,11 @@ class BureauReel : public DossierTemporaire {
   void RetiensAutre() { ASSERT_TRUE(Autre->Signale(SIGSTOP)); }
   void RelacheAutre() { ASSERT_TRUE(Autre->Signale(SIGCONT)); }
 
-  // Notes the logout's boxes shown now.
+  // Notes the logout's boxes shown now, but for those that were up before it (BoitesAvant).
   void NoteBoites() {
     for (const char* titre : {Avertissement, Confirmation})
-      if (!FenetresVisibles(Bureau->Affichage(), titre).empty()) BoitesApres.insert(titre);
+      for (const std::string& id : FenetresVisibles(Bureau->Affichage(), titre))
+        if (!BoitesAvant.count(id)) BoitesApres.insert(titre);
   }
   // How the program ended after the session's end (within 10 s): its exit code, or -1. The boxes
   // it shows meanwhile are noted.
@@ -313,6 +335,7 @@ class BureauReel : public DossierTemporaire {
   Horloge::time_point Demande;  // the logout's request
   int Redemandes = 0;  // boxes asked again by the score sheet
   std::set<std::string> BoitesApres;  // the logout's boxes seen after the last answer
+  std::set<std::string> BoitesAvant;  // the ids of boxes up before the logout, which it leaves
   std::unique_ptr<TGardePort> Garde;  // watches the results port while the score sheet holds it
 };
 
@@ -480,19 +503,9 @@ INSTANTIATE_TEST_SUITE_P(Bureaux, ReelFeuille, ::testing::Values(EBureau::Gnome,
 using ReelFeuilleGnome = ReelFeuille;
 
 TEST_P(ReelFeuilleGnome, TroisQuestionsAnnulerAilleursLesAutresSeRetirent) {
-  LanceFeuilleDeNotes(true);
-  ASSERT_FALSE(HasFatalFailure());
-  LanceEditeurModifie();
-  ASSERT_FALSE(HasFatalFailure());
-  const std::string quiz = Chemin("Capitales.xkqq");
-  std::filesystem::copy_file(ORVALINE_SOURCE_DIR "/samples/Capitales.xkqq", quiz);
   std::string fenetreJoueur;
-  std::unique_ptr<TProcessus> joueur = Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq", fenetreJoueur);
-  ASSERT_FALSE(fenetreJoueur.empty());
-  // "Commencer": a game under way.
-  ASSERT_TRUE(AttendsTraitement(Bureau->Affichage(), fenetreJoueur));
-  ASSERT_TRUE(Touches(Bureau->Affichage(), fenetreJoueur, {"Return"}));
-  ASSERT_TRUE(AttendsTraitement(Bureau->Affichage(), fenetreJoueur));
+  std::unique_ptr<TProcessus> joueur = LanceLesTrois(fenetreJoueur);
+  ASSERT_FALSE(HasFatalFailure());
 
   TJoueurs joueurs;
   Deconnecte();
@@ -536,9 +549,81 @@ TEST_P(ReelFeuilleGnome, TroisQuestionsAnnulerAilleursLesAutresSeRetirent) {
 INSTANTIATE_TEST_SUITE_P(Bureaux, ReelFeuilleGnome, ::testing::Values(EBureau::Gnome), NomDuBureau);
 
 // ---------------------------------------------------------------------------------------------
+// The three programs ask at the logout, GNOME all three together, Xfce one after the other. Each
+// box raises its program's window as it comes, and the window of a question answered comes to
+// the front again: yet no window of another program covers a question still up, but another
+// question. Under GNOME each is answered in turn, the player's first; under Xfce each is the top
+// window when it comes. Then the session ends, and the three programs with it.
+
+using ReelTroisQuestions = Bureaux;
+
+TEST_P(ReelTroisQuestions, ChacuneEnVueJusquALaFin) {
+  const bool gnome = GetParam() == EBureau::Gnome;
+  std::string fenetreJoueur;
+  std::unique_ptr<TProcessus> joueur = LanceLesTrois(fenetreJoueur);
+  ASSERT_FALSE(HasFatalFailure());
+  // The programs by their process, the player first, the editor last.
+  const std::vector<std::pair<pid_t, const char*>> programmes{
+      {joueur->Pid(), "Orvaline"}, {Programme->Pid(), "KorServer"}, {Autre->Pid(), "KorEdit"}};
+  const auto programmeDe = [&](const std::string& boite) {
+    const long pid = ProcessusDeFenetre(Bureau->Affichage(), boite);
+    for (std::size_t i = 0; i < programmes.size(); ++i)
+      if (programmes[i].first == pid) return i;
+    return programmes.size();
+  };
+
+  Deconnecte();
+  std::set<std::size_t> repondus;
+  for (std::size_t tour = 0; tour < programmes.size(); ++tour) {
+    // The questions up now: under GNOME all those not answered yet, under Xfce the next one.
+    const std::size_t attendues = gnome ? programmes.size() - tour : 1;
+    std::vector<std::string> questions;
+    for (const auto fin = Horloge::now() + 20s; Horloge::now() < fin; std::this_thread::sleep_for(100ms)) {
+      questions = FenetresVisibles(Bureau->Affichage(), Avertissement);
+      for (const std::string& id : FenetresVisibles(Bureau->Affichage(), Confirmation)) questions.push_back(id);
+      if (questions.size() == attendues) break;
+    }
+    ASSERT_EQ(questions.size(), attendues) << "questions up before answer " << tour + 1;
+    for (const std::string& q : questions) ASSERT_TRUE(AttendsTraitement(Bureau->Affichage(), q));
+    const std::vector<std::string> dessus = AuDessusDesQuestions(Bureau->Affichage(), questions);
+    std::string vus;
+    for (const std::string& d : dessus) vus += "\n  " + d;
+    std::printf("[%s] before answer %zu: %zu question(s) up, covered by another program's window: %s\n", Nom,
+                tour + 1, questions.size(), vus.empty() ? "none" : vus.c_str());
+    EXPECT_TRUE(dessus.empty()) << vus;
+    if (!gnome) {
+      const std::vector<std::string> pile = Pile(Bureau->Affichage());
+      EXPECT_TRUE(!pile.empty() && pile.back() == questions.front()) << "the question that came is not the top window";
+    }
+    // The one to answer: the first program in order that asks now.
+    std::optional<std::pair<std::size_t, std::string>> choisie;
+    for (const std::string& q : questions) {
+      const std::size_t p = programmeDe(q);
+      ASSERT_LT(p, programmes.size()) << "a box of no program of the case";
+      ASSERT_FALSE(repondus.count(p)) << programmes[p].second << " asks again";
+      if (!choisie || p < choisie->first) choisie = {p, q};
+    }
+    const bool editeur = choisie->first + 1 == programmes.size();
+    std::printf("[%s] answer %zu: %s\n", Nom, tour + 1, programmes[choisie->first].second);
+    ASSERT_TRUE(Touches(Bureau->Affichage(), choisie->second,
+                        editeur ? std::vector<std::string>{"alt+n"} : std::vector<std::string>{"Return"}));
+    ASSERT_TRUE(AttendsDisparition(Bureau->Affichage(), editeur ? Avertissement : Confirmation, choisie->second, 5s));
+    repondus.insert(choisie->first);
+  }
+  EXPECT_TRUE(SessionFinie());
+  EXPECT_EQ(Fin(*joueur, "Orvaline"), 0);
+  EXPECT_EQ(Fin(*Programme, "KorServer"), 0);
+  EXPECT_EQ(Fin(*Autre, "KorEdit"), 0);
+  EXPECT_TRUE(AucuneBoiteApres());
+  EXPECT_EQ(LitOctets(Chemin("Classe.xkqr")), Origine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bureaux, ReelTroisQuestions, ::testing::Values(EBureau::Gnome, EBureau::Xfce), NomDuBureau);
+
+// ---------------------------------------------------------------------------------------------
 // The quiz player, its report going to a score sheet of the test's own
 
-class ReelJoueur : public BureauReel, public ::testing::WithParamInterface<std::tuple<EBureau, bool>> {
+class ReelJoueur : public BureauReel, public ::testing::WithParamInterface<std::tuple<EBureau, bool, bool>> {
  protected:
   void SetUp() override {
     BureauReel::SetUp();
@@ -548,16 +633,18 @@ class ReelJoueur : public BureauReel, public ::testing::WithParamInterface<std::
 };
 
 // Its OK, then the end: the game under way is abandoned, and reported when the settings say so
-// ("Rapporter aussi les parties interrompues").
+// ("Rapporter aussi les parties interrompues"). Also when the question's time ran out and its box
+// "Temps écoulé !" is up under the logout's question: the player ends as at any other time.
 TEST_P(ReelJoueur, OKPuisLaFinLaPartieAbandonneeRapporteeSelonLeReglage) {
   const bool rapporteInterrompues = std::get<1>(GetParam());
+  const bool tempsEcoule = std::get<2>(GetParam());
   EcritOctets(Reglages(), std::string("[General]\nhost=127.0.0.1\nrepunf=") + (rapporteInterrompues ? "1" : "0") +
                               "\n");
   ASSERT_TRUE(AttendsPortLibre()) << "port " << PortFeuilleNotes << " taken by another program";
   TFeuilleDeBoucle feuille;
   ASSERT_TRUE(feuille.Ecoute) << "port " << PortFeuilleNotes << " taken";
   const std::string quiz = Chemin("Capitales.xkqq");
-  std::filesystem::copy_file(ORVALINE_SOURCE_DIR "/samples/Capitales.xkqq", quiz);
+  ASSERT_TRUE(CopieQuestionnaire(quiz, tempsEcoule ? std::optional<int>(3) : std::nullopt));
   Programme = Lance(ORVALINE, {quiz}, "Orvaline - Capitales.xkqq", Fenetre);
   ASSERT_FALSE(Fenetre.empty());
   // "Commencer", the pupil's name (asked since the results go to a score sheet): the first
@@ -566,6 +653,11 @@ TEST_P(ReelJoueur, OKPuisLaFinLaPartieAbandonneeRapporteeSelonLeReglage) {
   ASSERT_TRUE(Touches(Bureau->Affichage(), Fenetre, {"Return"}));
   Repond("Candidat", {"e", "l", "e", "v", "e", "Return"});
   ASSERT_TRUE(AttendsTraitement(Bureau->Affichage(), Fenetre));
+  if (tempsEcoule) {
+    const std::optional<std::string> boite = AttendsFenetre(Bureau->Affichage(), Avertissement, 20s);
+    ASSERT_TRUE(boite) << "no time-out box";
+    BoitesAvant.insert(*boite);
+  }
   Deconnecte();
   Repond(Confirmation, {"Return"});
   EXPECT_TRUE(SessionFinie());
@@ -587,8 +679,10 @@ TEST_P(ReelJoueur, OKPuisLaFinLaPartieAbandonneeRapporteeSelonLeReglage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bureaux, ReelJoueur,
-                         ::testing::Combine(::testing::Values(EBureau::Gnome, EBureau::Xfce), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<EBureau, bool>>& info) {
+                         ::testing::Combine(::testing::Values(EBureau::Gnome, EBureau::Xfce), ::testing::Bool(),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<EBureau, bool, bool>>& info) {
                            return std::string(NomBureau(std::get<0>(info.param))) +
-                                  (std::get<1>(info.param) ? "_Rapportee" : "_Perdue");
+                                  (std::get<1>(info.param) ? "_Rapportee" : "_Perdue") +
+                                  (std::get<2>(info.param) ? "_SousTempsEcoule" : "");
                          });
