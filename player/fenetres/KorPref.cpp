@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -219,8 +218,9 @@ bool TFormPreferences::Execute(const QFont& policeChamps) {
 void TFormPreferences::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Logique.FormShow();
-  // The dialog reopens on the tab last shown, with the focus on that page's first control.
-  ControlesParOnglet()[static_cast<std::size_t>(std::max(0, PageControl1->currentIndex()))].front()->setFocus();
+  // The dialog reopens on the tab last shown, with the focus on Annuler at every showing: Enter
+  // right away cancels rather than storing what the user has not looked at.
+  BAnnuler->setFocus();
 }
 
 void TFormPreferences::done(int resultat) {

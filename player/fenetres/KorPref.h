@@ -77,8 +77,7 @@ class TFormPreferences : public QDialog {
   QWidget* PageOptions();
   QWidget* PageFeuille();
   QWidget* PageAffichage();
-  // Each tab's controls, in reading order: Tab walks them so, and a showing puts the focus on
-  // the first of the tab shown.
+  // Each tab's controls, in reading order: Tab walks them so.
   std::vector<std::vector<QWidget*>> ControlesParOnglet() const;
   // Names the controls, and sets the Tab order.
   void NommeEtOrdonne();

@@ -860,24 +860,28 @@ class TestFenetreJeu : public QObject {
     for (const auto& [edition, reglage] : champs) QCOMPARE(R.*reglage, long40000);
   }
 
-  // Each showing puts the focus on the first control of the tab shown; Tab walks the page's
-  // controls in reading order, then OK and Annuler, the tabs and round again.
+  // Each showing puts the focus on Annuler, on whichever tab the dialog reopens; Tab walks the
+  // tabs, the page's controls in reading order, then OK and Annuler, and round again.
   void PreferencesFocusEtTabulation_data() {
     QTest::addColumn<int>("onglet");
     QTest::addColumn<QStringList>("parcours");  // the focus at show, then after each Tab
-    QTest::newRow("Messages") << 0 << QStringList{"Egood", "Ebad", "EMean", "BOK", "BAnnuler", "Onglets", "Egood"};
-    QTest::newRow("Options") << 1 << QStringList{"Eor", "Exdelim", "Eignor", "BOK", "BAnnuler", "Onglets", "Eor"};
-    QTest::newRow("Feuille de Notes")
-        << 2 << QStringList{"EHost", "BTestCon", "CBMaxHun", "CBRepUnf", "BOK", "BAnnuler", "Onglets", "EHost"};
+    QTest::newRow("Messages") << 0
+                              << QStringList{"BAnnuler", "Onglets", "Egood", "Ebad", "EMean", "BOK", "BAnnuler"};
+    QTest::newRow("Options") << 1
+                             << QStringList{"BAnnuler", "Onglets", "Eor", "Exdelim", "Eignor", "BOK", "BAnnuler"};
+    QTest::newRow("Feuille de Notes") << 2
+                                      << QStringList{"BAnnuler", "Onglets",  "EHost", "BTestCon",
+                                                     "CBMaxHun", "CBRepUnf", "BOK",   "BAnnuler"};
     QTest::newRow("Affichage") << 3
-                               << QStringList{"EPolice", "BPolice", "CBMenuFichier", "CBMenuPartie",
-                                              "BOK",     "BAnnuler", "Onglets",     "EPolice"};
+                               << QStringList{"BAnnuler",      "Onglets",      "EPolice", "BPolice",
+                                              "CBMenuFichier", "CBMenuPartie", "BOK",     "BAnnuler"};
   }
   void PreferencesFocusEtTabulation() {
     QFETCH(int, onglet);
     QFETCH(QStringList, parcours);
     Cree();
-    // Twice: the second showing, on the same tab, starts again from its first control.
+    // Twice: the second showing, on the same tab, starts again from Annuler, though the first
+    // one left the focus elsewhere.
     for (int fois = 0; fois < 2; ++fois) {
       Fenetre->FormPreferences->PageControl1->setCurrentIndex(onglet);
       QStringList vu;
@@ -895,10 +899,12 @@ class TestFenetreJeu : public QObject {
 
   // Enter and the keypad's Enter press the button that has the focus, Test and Définir on their
   // pages included; from a field they press OK, the default button. Esc presses Annuler. The
-  // button with the focus is drawn as the default; with the focus in a field, OK is.
+  // button with the focus is drawn as the default; with the focus in a field, OK is. Right at
+  // opening Annuler has the focus, so Enter closes as Annuler. A field is changed first, without
+  // moving the focus, so that only OK stores.
   void PreferencesEntreeSurLesBoutons_data() {
     QTest::addColumn<int>("onglet");
-    QTest::addColumn<int>("tabulations");  // from the page's first control, which has the focus
+    QTest::addColumn<int>("tabulations");  // from Annuler, which has the focus at opening
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("touche");
     QTest::addColumn<bool>("pave");
@@ -907,8 +913,10 @@ class TestFenetreJeu : public QObject {
       const char* Nom;
       int Onglet, Tabulations;
       const char* Focus;
-    } places[] = {{"OK", 0, 3, "BOK"},          {"Annuler", 0, 4, "BAnnuler"}, {"champ", 0, 0, "Egood"},
-                  {"Test", 2, 1, "BTestCon"},    {"hote", 2, 0, "EHost"},      {"Definir", 3, 1, "BPolice"}};
+    } places[] = {{"ouverture", 0, 0, "BAnnuler"}, {"ouverture, Affichage", 3, 0, "BAnnuler"},
+                  {"OK", 0, 5, "BOK"},             {"Annuler", 0, 6, "BAnnuler"},
+                  {"champ", 0, 2, "Egood"},        {"Test", 2, 3, "BTestCon"},
+                  {"hote", 2, 2, "EHost"},         {"Definir", 3, 3, "BPolice"}};
     for (const auto& p : places) {
       const QString focus = QLatin1String(p.Focus);
       const QString presse = focus.startsWith(QLatin1Char('B')) ? focus : QStringLiteral("BOK");
@@ -928,6 +936,7 @@ class TestFenetreJeu : public QObject {
     QFETCH(bool, pave);
     QFETCH(QString, presse);
     Cree();
+    const TReglages avant = R;
     TFormPreferences& d = *Fenetre->FormPreferences;
     int dialoguesPolice = 0;
     d.DialoguePolice = [&dialoguesPolice](QFont&) {
@@ -939,8 +948,9 @@ class TestFenetreJeu : public QObject {
     for (QPushButton* b : boutons) clics.push_back(std::make_unique<QSignalSpy>(b, &QPushButton::clicked));
     d.PageControl1->setCurrentIndex(onglet);
     bool ouvert = false;
-    Preferences([&](TFormPreferences& d) {
+    const bool stocke = Preferences([&](TFormPreferences& d) {
       QVERIFY(QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }));
+      d.Egood->setText(QStringLiteral("Bravo"));
       for (int i = 0; i < tabulations; ++i) QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
       QVERIFY(QApplication::focusWidget());
       QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -957,6 +967,11 @@ class TestFenetreJeu : public QObject {
     QCOMPARE(ouvert, presse == QLatin1String("BTestCon") || presse == QLatin1String("BPolice"));
     QCOMPARE(Boites.size(), presse == QLatin1String("BTestCon") ? 1 : 0);
     QCOMPARE(dialoguesPolice, presse == QLatin1String("BPolice") ? 1 : 0);
+    // Only OK stores the change; the test's closing of a dialog left open is Annuler.
+    const bool parOK = presse == QLatin1String("BOK");
+    QCOMPARE(stocke, parOK);
+    QCOMPARE(Fenetre->Joueur.PreferencesModifiees, parOK);
+    QCOMPARE(R.MessageBon, parOK ? std::string("Bravo") : avant.MessageBon);
   }
 
   // A fixed border with the system menu and the minimise button, no maximise.
