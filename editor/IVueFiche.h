@@ -134,6 +134,8 @@ class IVueFiche {
   virtual std::string DateHeure() const = 0;
   // Closes the main window (its close question runs TEditeur::FermeFichier).
   virtual void FermeFenetre() = 0;
+  // The desktop's session has ended (the session manager's Die): the program is quitting.
+  virtual bool SessionTerminee() const { return false; }
 
   // Printing, the clipboard, the fonts, stay on top and help (TEditeur's commands of
   // KorFicheCommandes.cpp). A view without these does nothing and cancels every dialog.

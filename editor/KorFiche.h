@@ -113,7 +113,8 @@ class TEditeur {
   // A later start's command line, without the program's name.
   void LigneCommandeRecue(const std::vector<std::string>& arguments);
   // FormCloseQuery: false when the window is to stay open. After the question of a logout, the
-  // close that ends the session asks nothing while nothing changed since the answer.
+  // close that ends the session asks nothing while nothing changed since the answer; a close
+  // whose own box was up when the session ended goes as that answer says.
   bool PeutFermer();
 
   // ---- The desktop's logout (KorFicheFichiers.cpp).

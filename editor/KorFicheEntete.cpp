@@ -69,12 +69,15 @@ void TEditeur::Canevas1Click() {
   if (!FichierCourant || !NouvelleFicheEnCours) return;
   TFichierX& fichier = *FichierCourant;
   const unsigned numero = NumeroFichier;
+  // Nothing is typed while a box is up, but the logout's question, which validates the card shown,
+  // may store the pending card or drop it untouched: whether it holds anything is read before.
+  const bool sansSaisie = FicheSansSaisie();
   const EBouton reponse = FVue.Message(QuestionCanevas(), {}, EGenreMessage::Question, EBoutons::OuiNonAbandonner);
   if (NumeroFichier != numero) return;
   switch (reponse) {
     case EBouton::Oui:
       // The pending card stays pending; only its texts become the template.
-      if (!FicheSansSaisie())
+      if (!sansSaisie)
         fichier.SetCanevas(FVue.Texte(EChamp::ETitre), FVue.Texte(EChamp::MQuestion), FVue.Texte(EChamp::MReponse));
       break;
     case EBouton::Abandonner:
@@ -84,8 +87,9 @@ void TEditeur::Canevas1Click() {
         break;
       fichier.FAvecCanevas = false;
       fichier.FModifie = true;
-      // An untouched pending card is a mere copy of the dropped template.
-      if (!FicheModifiee()) SupprimeFiche();
+      // An untouched pending card is a mere copy of the dropped template; a card no longer
+      // pending is one of the file's.
+      if (NouvelleFicheEnCours && !FicheModifiee()) SupprimeFiche();
       break;
     default: break;
   }

@@ -295,13 +295,16 @@ int TEditeur::FermeFichier() {
 
 bool TEditeur::PeutFermer() {
   FReglages.FichierOuvertEnQuittant = FichierCourant != nullptr;
-  if (ReponseFinDeSessionTient()) {
-    // Answered at the logout: the file is forgotten as the close forgets it, unasked.
-    FReponseFinDeSession.reset();
-    LibereFichier();
-    return true;
+  if (!ReponseFinDeSessionTient()) {
+    if (FermeFichier() != Abandon) return true;
+    // The session's end closes the close's own box as Annuler, and does not close the window
+    // again: the logout's answer, given under the box, then decides.
+    if (!FVue.SessionTerminee() || !ReponseFinDeSessionTient()) return false;
   }
-  return FermeFichier() != Abandon;
+  // Answered at the logout: the file is forgotten as the close forgets it, unasked.
+  FReponseFinDeSession.reset();
+  LibereFichier();
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -195,8 +195,15 @@ bool TFormMain::DecideFermeture() {
   const bool ecoutait = TCPServer->EnEcoute();
   TCPServer->Arrete();
   if (Table.Generation() != couverts && !QuitterSansEnregistrer()) {
-    // The window stays: it listens again, on the same port.
-    if (ecoutait) EcouteDeNouveau();
+    // The window stays: it listens again, on the same port. A logout begun while the box was up
+    // keeps it stopped until the logout is called off; the session's end, which closes the box
+    // as Annuler, leaves it stopped.
+    if (ecoutait) {
+      if (FEcoutaitAvantFinDeSession)
+        FEcoutaitAvantFinDeSession = true;
+      else
+        EcouteDeNouveau();
+    }
     return false;
   }
   return true;

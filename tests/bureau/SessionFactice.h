@@ -1,6 +1,7 @@
 #pragma once
 // The window tests' session manager: the manager's side of a program's logout rules, with the
-// program's boxes linked as the application links them, and what it says while a box is up.
+// program's boxes linked as the application links them, what it says while a box is up, and the
+// session's end as the application carries it out.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,23 @@ class TLienFactice : public IGestionnaireSession {
  private:
   TReglesFinDeSession& FRegles;
 };
+
+// The session's end as the application carries out the manager's Die (Application.cpp): the
+// application's quit, which closes every window and then ends every event loop running.
+inline void FinDeSession() {
+  QEvent quitte(QEvent::Quit);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &quitte);
+}
+
+// Runs commande from the event loop, as a menu or a button runs it, until it returns or the
+// session's end stops the loop; later boxes and dialogs then run as before.
+inline void DepuisLaBoucle(std::function<void()> commande) {
+  QTimer::singleShot(0, QCoreApplication::instance(), [commande = std::move(commande)] {
+    commande();
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+}
 
 // The platform's own message box over parent, as the windows show it.
 inline FBoiteMessage BoiteStandard(QWidget* parent) {

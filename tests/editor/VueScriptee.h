@@ -34,6 +34,7 @@ class TVueScriptee : public IVueFiche {
   int ContexteAide = 0;
   std::optional<ECibleFocus> Focus;
   bool FenetreFermee = false;
+  bool FinDeSession = false;  // the session has ended
   std::string Date = "10/12/2026 13:45:00";
 
   // Answers, in order; an empty queue answers Annuler (and fails the test when a box was not expected).
@@ -122,6 +123,7 @@ class TVueScriptee : public IVueFiche {
   }
   std::string DateHeure() const override { return Date; }
   void FermeFenetre() override { FenetreFermee = true; }
+  bool SessionTerminee() const override { return FinDeSession; }
 
   // Printing, clipboard, fonts, stay on top, help.
   std::deque<bool> Impressions;  // the print dialog's answers

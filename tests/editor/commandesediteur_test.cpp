@@ -302,6 +302,34 @@ TEST_F(Commandes, LigneDeCommandeDUnDeuxiemeDemarrage) {
   EXPECT_EQ(V.Messages.back().Icone, EGenreMessage::Erreur);
 }
 
+// A second start hands its line over while the save question of the line before is up, and the
+// session ends under that box: its close forgets the file and writes the settings, and the box
+// reads Annuler. The line that waited then opens nothing into the closed window.
+TEST_F(Commandes, LigneDeCommandeEnAttenteALaFinDeSession) {
+  const std::string a = Questionnaire("a.xkqq"), b = Questionnaire("b.xkqq"), c = Questionnaire("c.xkqq");
+  Ouvre(a);
+  V.Tape(EChamp::MReponse, "en cours");
+  bool modal = false;
+  TFileLigneCommande file{[&] { return modal; },
+                          [&](const std::vector<std::string>& arguments) { Ed.LigneCommandeRecue(arguments); }};
+  V.Reponses = {EBouton::Annuler};
+  V.SousLaBoite = [&] {
+    modal = true;
+    file.Recoit({c});
+    // The logout's question answered Non, then Die: the close.
+    V.Reponses.push_front(EBouton::Non);
+    EXPECT_TRUE(Ed.QuestionFinDeSession());
+    V.FinDeSession = true;
+    EXPECT_TRUE(Ed.PeutFermer());
+    modal = false;
+  };
+  file.Recoit({b});
+  EXPECT_FALSE(file.EnAttente());
+  EXPECT_FALSE(Ed.GetFichierCourant());
+  EXPECT_EQ(V.Messages.size(), 2u);
+  EXPECT_EQ(R.FichierOuvert, a);
+}
+
 TEST_F(Commandes, AuDemarrage) {
   const std::string a = Questionnaire("a.xkqq");
   R.FichierOuvert = a;

@@ -223,6 +223,61 @@ TEST_F(Entete, CanevasAbandonneGardeUneFicheTouchee) {
   EXPECT_TRUE(Ed.GetNouvelleFicheEnCours());
 }
 
+// The logout's question comes while a box of the template command is up, and is answered
+// Annuler: it has validated the card shown, storing the pending card typed, or dropping it
+// untouched and showing the card before it. What the boxes then answer concerns the pending card
+// as it was: a card of the file is never dropped with the template, and an untouched card gives
+// none.
+TEST_F(Entete, CanevasSousLaQuestionDeFinDeSession) {
+  using enum EBouton;
+  struct Cas {
+    std::string Nom;
+    bool Tapee;                     // the pending card was typed
+    std::vector<EBouton> Reponses;  // the template's boxes
+    bool SousLaSeconde;             // the question comes under "supprimer le canevas ?"
+    bool AvecCanevas;
+    std::string Champ2Canevas;
+  } table[] = {
+      {"abandon, fiche tapée", true, {Abandonner, Oui}, false, false, ""},
+      {"abandon confirmé, fiche tapée", true, {Abandonner, Oui}, true, false, ""},
+      {"abandon, fiche intacte", false, {Abandonner, Oui}, false, false, ""},
+      {"oui, fiche intacte", false, {Oui}, false, true, ""},
+      {"oui, fiche tapée", true, {Oui}, false, true, "réponse tapée"_a},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.Nom);
+    Ed.LibereFichier();
+    Ouvre('Q', "f.xkq", [](TFichierX& f) { f.SetCanevas("modèle"_a, "question ?", ""); });
+    // A card changed, so that the file is, then a new card.
+    Ed.AfficheFiche(1);
+    V.Tape(EChamp::MReponse, "corps1 changé"_a);
+    Ed.ExecuteItem(EItem::BNouveau);
+    ASSERT_TRUE(Ed.GetNouvelleFicheEnCours());
+    if (c.Tapee) V.Tape(EChamp::MReponse, "réponse tapée"_a);
+    const std::function<void()> question = [&] {
+      V.Reponses.push_front(EBouton::Annuler);
+      EXPECT_FALSE(Ed.QuestionFinDeSession());
+    };
+    if (c.SousLaSeconde)
+      V.SousLaBoite = [&] { V.SousLaBoite = question; };
+    else
+      V.SousLaBoite = question;
+    V.Messages.clear();
+    V.Reponses.assign(c.Reponses.begin(), c.Reponses.end());
+    Ed.ExecuteItem(EItem::Canevas1);
+    EXPECT_TRUE(V.Reponses.empty());
+    EXPECT_EQ(V.Messages.size(), c.Reponses.size() + 1);
+    // Every card of the file kept, the card typed stored with them.
+    std::vector<std::string> fiches;
+    for (int i = 0; i < F().GetNombreFiches(); ++i) fiches.push_back(F().Fiche(i).Champ2);
+    std::vector<std::string> voulues{"corps0", "corps1 changé"_a, "corps2"};
+    if (c.Tapee) voulues.push_back("réponse tapée"_a);
+    EXPECT_EQ(fiches, voulues);
+    EXPECT_EQ(F().FAvecCanevas, c.AvecCanevas);
+    EXPECT_EQ(F().FCanevas.Champ2, c.Champ2Canevas);
+  }
+}
+
 TEST_F(Entete, OptionsCSV) {
   // Shift+F6 works with or without a file.
   FixeSeparateurCSV("", R);

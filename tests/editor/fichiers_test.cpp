@@ -812,4 +812,48 @@ TEST_F(Fichiers, FinDeSessionSousLaQuestionDeFermeture) {
   EXPECT_EQ(LitOctets(Chemin("r.xkqr")).find("03 04"), std::string::npos) << "nothing saved";
 }
 
+// The window's close asks about the file, the logout's question comes over its box, and the
+// session ends before the box is answered: the session's end closes it as Annuler, and the
+// window is not closed again. The logout's answer then decides, as at the close that ends the
+// session: the file forgotten, written by Oui only. Without an answer, or with the user's own
+// Annuler before the session's end, the window stays.
+TEST_F(Fichiers, FinDeSessionSousLaQuestionDeLaFenetre) {
+  const std::string r = Chemin("r.xkqr");
+  EcritFichierEssai(r, 'R', {{"", "Durand", "01 02"}}, R);
+  const std::string origine = LitOctets(r);
+  struct Cas {
+    std::string Nom;
+    std::optional<EBouton> Question;  // the logout's question under the box, answered so
+    bool Finie;                       // the session ends under the box
+    bool Ferme, Ecrit;
+  } table[] = {
+      {"Non, session finie", EBouton::Non, true, true, false},
+      {"Oui, session finie", EBouton::Oui, true, true, true},
+      {"Non, Annuler de l'utilisateur", EBouton::Non, false, false, false},
+      {"sans question, session finie", std::nullopt, true, false, false},
+  };
+  for (const Cas& c : table) {
+    SCOPED_TRACE(c.Nom);
+    Ed.LibereFichier();
+    EcritOctets(r, origine);
+    R.FichierOuvert.clear();
+    V.FinDeSession = false;
+    Ouvre(r);
+    V.Tape(EChamp::MReponse, "03 04");
+    V.Reponses = {EBouton::Annuler};
+    V.SousLaBoite = [&] {
+      if (c.Question) {
+        V.Reponses.push_front(*c.Question);
+        EXPECT_TRUE(Ed.QuestionFinDeSession());
+      }
+      V.FinDeSession = c.Finie;
+    };
+    EXPECT_EQ(Ed.PeutFermer(), c.Ferme);
+    EXPECT_EQ(Messages().size(), c.Question ? 2u : 1u);
+    EXPECT_EQ(Ed.GetFichierCourant() == nullptr, c.Ferme);
+    EXPECT_EQ(R.FichierOuvert, c.Ferme ? r : std::string());
+    EXPECT_EQ(LitOctets(r).find("03 04") != std::string::npos, c.Ecrit);
+  }
+}
+
 }  // namespace

@@ -337,6 +337,49 @@ class TestFenetre : public QObject {
     QCOMPARE(Fenetre->Table.NbLignes(), 4);
   }
 
+  // A logout begins while the close asks again about the rows that came meanwhile, and its own
+  // question is answered OK. The close's box then closes as Annuler, by the user's hand or by the
+  // session's end: no report is acknowledged until the logout is called off, nor ever once the
+  // session has ended.
+  void fermetureRedemandeeSousUneFinDeSession_data() {
+    QTest::addColumn<bool>("finie");
+    QTest::newRow("session finie") << true;
+    QTest::newRow("déconnexion annulée") << false;
+  }
+  void fermetureRedemandeeSousUneFinDeSession() {
+    QFETCH(bool, finie);
+    Cree();
+    QVERIFY(Envoie("Bob", "q.kqq", 3, 4));
+    const std::uint16_t port = Fenetre->TCPServer->Port();
+    TLienFactice lien;
+    int questions = 0;
+    Fenetre->BoiteMessage = [&](QMessageBox::Icon icone, const QString& titre, const QString& texte,
+                                QMessageBox::StandardButtons) {
+      Boites.append({icone, titre, texte});
+      switch (++questions) {
+        case 1:
+          // A report arrives while the first question is on screen.
+          [&] { QVERIFY(Envoie("Eve", "r.kqq", 5, 6)); }();
+          return QMessageBox::Ok;
+        case 2:
+          ReglesFinDeSession().DemandeSauvegarde(true, EInteractionPermise::Toute);
+          ReglesFinDeSession().InteractionAccordee();
+          if (finie) FinDeSession();
+          return QMessageBox::Cancel;
+        default:  // the logout's
+          return QMessageBox::Ok;
+      }
+    };
+    DepuisLaBoucle([&] { QVERIFY(!Fenetre->close()); });
+    QCOMPARE(questions, 3);
+    QCOMPARE(lien.Envois, (QStringList{"InteractRequest", "InteractDone", "SaveYourselfDone"}));
+    QVERIFY(!Accuse(port, "Zoé"_a));
+    if (finie) return;
+    ReglesFinDeSession().ArretAnnule();
+    QCOMPARE(Fenetre->TCPServer->Port(), port);
+    QVERIFY(Accuse(port, "Zoé"_a));
+  }
+
   // A logout, through the program's rules, up to the window's question: no report is
   // acknowledged from the request on. Cancel stops the logout: the server takes reports again at
   // once, and the close asks again.

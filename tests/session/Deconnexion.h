@@ -85,6 +85,29 @@ class Deconnexion : public DossierTemporaire {
     ASSERT_TRUE(Touches(X.Affichage(), *boite, touches));
   }
 
+  // The window's close asked as a window manager asks it, its question of that caption up, then a
+  // logout whose own question comes over it, answered by those keys: the close's box, and where
+  // the manager's answers start.
+  struct TSousLaFermeture {
+    std::string Fermeture;
+    std::size_t Depuis = 0;
+  };
+  TSousLaFermeture DeconnecteSousLaQuestionDeFermeture(const std::string& titre,
+                                                       const std::vector<std::string>& reponse) {
+    TSousLaFermeture sous;
+    [&] {
+      ASSERT_TRUE(FermeFenetre(X.Affichage(), Fenetre));
+      const std::optional<std::string> fermeture = AttendsFenetre(X.Affichage(), titre);
+      ASSERT_TRUE(fermeture);
+      sous.Fermeture = *fermeture;
+      sous.Depuis = Deconnecte();
+      const std::optional<std::string> deconnexion = AttendsAutreFenetre(X.Affichage(), titre, {*fermeture});
+      ASSERT_TRUE(deconnexion) << "no question for the logout";
+      ASSERT_TRUE(Touches(X.Affichage(), *deconnexion, reponse));
+    }();
+    return sous;
+  }
+
   // The program's answer to the save: the event, which must come.
   TEvenement FinSauvegarde(std::size_t depuis) {
     const std::optional<std::size_t> i = Gestionnaire->Attends(EGenre::FinSauvegarde, depuis, 20s);

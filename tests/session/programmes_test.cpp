@@ -59,6 +59,19 @@ TEST_F(DeconnexionEditeur, NonLaisseLeFichierPuisDieFermeSansQuestion) {
   EXPECT_NE(LitOctets(Reglages()).find("Classe.xkqr"), std::string::npos);
 }
 
+// A logout while the editor's own close question is up: the logout's question comes over it and
+// is answered Non. Die then closes the close's box as Annuler: the editor ends as answered, the
+// file as it was, its settings written with the file remembered.
+TEST_F(DeconnexionEditeur, SousLaQuestionDeFermetureDieFermeCommeRepondu) {
+  Modifie();
+  const TSousLaFermeture sous = DeconnecteSousLaQuestionDeFermeture("Avertissement", {"alt+n"});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(FinSauvegarde(sous.Depuis).Valeur);
+  EXPECT_TRUE(MeurtSeul());
+  EXPECT_EQ(LitOctets(Fichier), Origine);
+  EXPECT_NE(LitOctets(Reglages()).find("Classe.xkqr"), std::string::npos);
+}
+
 // Non, then what a user does while the logout waits for its end: another card, a search, the
 // search dialog left with Escape. The file is as it was at the answer: Die closes it unasked.
 // Something typed since makes the close ask.
@@ -241,16 +254,12 @@ class DeconnexionSousLaQuestionDeFermeture : public DeconnexionFeuilleDeNotes,
 TEST_P(DeconnexionSousLaQuestionDeFermeture, LaReponseTientQuoiQuOnRepondeDessous) {
   const bool die = GetParam();
   TJoueurs joueurs;
-  ASSERT_TRUE(Touches(X.Affichage(), Fenetre, {"alt+f", "q"}));
-  const std::optional<std::string> fermeture = AttendsFenetre(X.Affichage(), "Confirmation");
-  ASSERT_TRUE(fermeture);
-  const std::size_t depuis = Deconnecte();
-  const std::optional<std::string> deconnexion = AttendsAutreFenetre(X.Affichage(), "Confirmation", {*fermeture});
-  ASSERT_TRUE(deconnexion) << "no question for the logout";
-  ASSERT_TRUE(Touches(X.Affichage(), *deconnexion, {"Return"}));
+  const TSousLaFermeture sous = DeconnecteSousLaQuestionDeFermeture("Confirmation", {"Return"});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::size_t depuis = sous.Depuis;
   EXPECT_TRUE(FinSauvegarde(depuis).Valeur);
   // The close's question under it: Annuler keeps the window, and still no report is taken.
-  ASSERT_TRUE(Touches(X.Affichage(), *fermeture, {"Escape"}));
+  ASSERT_TRUE(Touches(X.Affichage(), sous.Fermeture, {"Escape"}));
   std::this_thread::sleep_for(1500ms);
   const Horloge::time_point fin = Horloge::now();
   EXPECT_TRUE(Programme->EnCours());
