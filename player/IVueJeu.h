@@ -105,4 +105,6 @@ class IVueJoueur : public IVueJeu {
   // The send is over: what was clicked or typed meanwhile is handled (and runs nothing, the
   // report still being under way), then the commands are unblocked.
   virtual void FinRapport() = 0;
+  // The desktop's session has ended (the session manager's Die): the program is quitting.
+  virtual bool SessionTerminee() const { return false; }
 };

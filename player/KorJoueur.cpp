@@ -174,9 +174,13 @@ bool TJoueur::BasculeMenuPreferences(bool barreAttachee) {
 
 bool TJoueur::PeutFermer() {
   FReglages.FichierOuvertEnQuittant = FQuiz != nullptr;
-  const bool repondu = FPartieAbandonnee == FJeu.NumeroPartie();
-  FPartieAbandonnee.reset();
-  return repondu || PeutAbandonner();
+  const auto repondu = [this] { return FPartieAbandonnee == FJeu.NumeroPartie(); };
+  // The session's end closes the close's own box as Annuler, and does not close the window
+  // again: the logout's answer, given under the box, then decides.
+  const bool ferme = repondu() || PeutAbandonner() || (FVue.SessionTerminee() && repondu());
+  // A close the user refused leaves the logout's answer as it was.
+  if (ferme) FPartieAbandonnee.reset();
+  return ferme;
 }
 
 bool TJoueur::QuestionFinDeSession() {

@@ -92,7 +92,8 @@ class TJoueur {
 
   // FormCloseQuery: notes whether a questionnaire was open, and asks to abandon the game. After
   // the question of a logout, the close that ends the session asks nothing while the game
-  // answered about is the one under way.
+  // answered about is the one under way; a close whose own box was up when the session ended
+  // goes as that answer says.
   bool PeutFermer();
 
   // The desktop's logout.

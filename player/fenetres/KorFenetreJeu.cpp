@@ -486,6 +486,8 @@ void TForm1::FinRapport() {
   }
 }
 
+bool TForm1::SessionTerminee() const { return ReglesFinDeSession().Etat() == TReglesFinDeSession::EEtat::Fin; }
+
 // ---------------------------------------------------------------------------------------------
 // The game's view
 

@@ -196,11 +196,11 @@ bool TFormMain::DecideFermeture() {
   TCPServer->Arrete();
   if (Table.Generation() != couverts && !QuitterSansEnregistrer()) {
     // The window stays: it listens again, on the same port. A logout begun while the box was up
-    // keeps it stopped until the logout is called off; the session's end, which closes the box
-    // as Annuler, leaves it stopped.
+    // found the server stopped by this close: it listens again only once the logout is called
+    // off. The session's end, which closes the box as Annuler, leaves it stopped.
     if (ecoutait) {
-      if (FEcoutaitAvantFinDeSession)
-        FEcoutaitAvantFinDeSession = true;
+      if (FEcoutaitAvantFinDeSession.has_value())
+        FEcoutaitAvantFinDeSession = true;  // for FinDeSessionAbandonnee
       else
         EcouteDeNouveau();
     }

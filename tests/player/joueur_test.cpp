@@ -83,6 +83,8 @@ class TVueJoueur : public IVueJoueur {
   }
   void MontreMenuPreferences(bool visible) override { MenusPreferences.push_back(visible); }
   bool ChronoActif() const override { return Chrono; }
+  bool SessionTerminee() const override { return FinDeSession; }
+  bool FinDeSession = false;
   void DebutRapport() override { Evenements.push_back("debut"); }
   void FinRapport() override {
     if (PendantFinRapport) PendantFinRapport();
@@ -544,6 +546,47 @@ INSTANTIATE_TEST_SUITE_P(
                                      j.ExecuteAction(v.Action);  // Rejouer
                                    }},
                       CasRedemande{"SessionPoursuivie", [](TJoueur& j, TVueJoueur&) { j.FinDeSessionAbandonnee(); }}),
+    ::testing::PrintToStringParamName());
+
+// A logout comes while the window's own close question is up, and its question is answered
+// over it. The session's end then closes the close's box as Annuler (and does not close the
+// window again): the close goes as the logout's answer says. The user's own Annuler keeps the
+// window, and the answer holds for the close at the session's end.
+struct CasSousLaFermeture {
+  const char* Nom;
+  bool Ok;            // the logout's question answered OK, else Annuler
+  bool FinSession;    // the session's end closes the close's box, else the user's Annuler
+  bool Fermee;
+};
+void PrintTo(const CasSousLaFermeture& cas, std::ostream* os) { *os << cas.Nom; }
+class QuestionSousLaFermeture : public Joueur, public ::testing::WithParamInterface<CasSousLaFermeture> {};
+
+TEST_P(QuestionSousLaFermeture, LaReponseDecide) {
+  const CasSousLaFermeture& cas = GetParam();
+  ASSERT_TRUE(J.OuvreQuiz(Echantillon("Capitales.xkqq")));
+  Clic();
+  Vue.ReponseConfirmation = false;  // the close's box: Annuler, as the session's end closes it
+  Vue.SousLaBoite = [&] {
+    Vue.ReponseConfirmation = cas.Ok;
+    EXPECT_EQ(J.QuestionFinDeSession(), cas.Ok);
+    Vue.ReponseConfirmation = false;
+    Vue.FinDeSession = cas.FinSession;
+  };
+  EXPECT_EQ(J.PeutFermer(), cas.Fermee);
+  EXPECT_EQ(Vue.Confirmations.size(), 2u);
+  if (cas.Fermee) return;
+  // The close at the session's end asks only when the logout was not answered OK.
+  Vue.FinDeSession = true;
+  EXPECT_EQ(J.PeutFermer(), cas.Ok);
+  EXPECT_EQ(Vue.Confirmations.size(), cas.Ok ? 2u : 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cas, QuestionSousLaFermeture,
+    ::testing::Values(CasSousLaFermeture{"OK_FinDeSession", true, true, true},
+                      CasSousLaFermeture{"Annuler_FinDeSession", false, true, false},
+                      CasSousLaFermeture{"OK_AnnulerDeLUtilisateur", true, false, false},
+                      CasSousLaFermeture{"Annuler_AnnulerDeLUtilisateur", false, false, false}),
     ::testing::PrintToStringParamName());
 
 // The session's end closes the window under one of the player's boxes (the logout's OK given,

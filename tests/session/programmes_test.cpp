@@ -150,6 +150,19 @@ TEST_F(DeconnexionJoueur, AnnulerArreteLaDeconnexionLaPartieContinue) {
   EXPECT_NE(reglages.find("Capitales.xkqq"), std::string::npos) << reglages;
 }
 
+// A logout while the player's own close question is up ("Abandonner la partie en cours ?", the
+// window closed as a window manager closes it): the logout's question comes over it and is
+// answered OK. Die then closes the close's box as Annuler: the player ends as answered, its
+// settings written.
+TEST_F(DeconnexionJoueur, SousLaQuestionDeFermetureDieFermeCommeRepondu) {
+  const TSousLaFermeture sous = DeconnecteSousLaQuestionDeFermeture("Confirmation", {"Return"});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(FinSauvegarde(sous.Depuis).Valeur);
+  EXPECT_TRUE(MeurtSeul()) << Programme->Fin();
+  const std::string reglages = LitOctets(Reglages());
+  EXPECT_NE(reglages.find("Capitales.xkqq"), std::string::npos) << reglages;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The score sheet, which holds the results port for its whole life
 
