@@ -3,6 +3,9 @@
 // and the count of running instances that decides whether the remembered file is reopened.
 
 #include <QDialog>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -49,6 +52,14 @@ class TestLigneCommande : public QObject {
   }
 
   void nombreInstances() {
+    // The marks go to a folder that the program makes in the temporary folder and leaves there:
+    // here a temporary folder of the case's own, removed with it.
+    QTemporaryDir temporaire;
+    QVERIFY(temporaire.isValid());
+    const bool avaitTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaire.path()));
+    const auto remet = qScopeGuard([&] { avaitTmpdir ? qputenv("TMPDIR", tmpdir) : qunsetenv("TMPDIR"); });
     const QString nom = QStringLiteral("KorEditEssai%1").arg(QCoreApplication::applicationPid());
     TPresenceInstances premiere(nom);
     QCOMPARE(premiere.NombreInstances(), 1);

@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,20 @@
 extern char** environ;
 
 namespace test_session {
+
+// The socket inodes of that process's descriptors.
+inline std::set<std::string> Sockets(pid_t pid) {
+  std::set<std::string> inodes;
+  // The process may end meanwhile: nothing here throws.
+  std::error_code e;
+  for (std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", e), fin; !e && fd != fin;
+       fd.increment(e)) {
+    std::error_code lien;
+    const std::string cible = std::filesystem::read_symlink(fd->path(), lien).string();
+    if (!lien && cible.rfind("socket:[", 0) == 0) inodes.insert(cible.substr(8, cible.size() - 9));
+  }
+  return inodes;
+}
 
 // A child process with its own environment (the test's, with these variables set), ended with
 // the object if it is still running.

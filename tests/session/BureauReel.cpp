@@ -72,7 +72,8 @@ TBureauReel::TBureauReel(EBureau bureau, const std::string& dossier) : FBureau(b
   if (!FErreur.empty()) return;
   // The manager under dbus-run-session (its own session bus, ended with it), in a process group
   // of its own so that everything it started goes with it; its messages in the journal.
-  std::vector<std::string> ligne{"sh", "-c", "exec \"$@\" >>\"$0\" 2>&1", Journal(), "dbus-run-session", "--"};
+  std::vector<std::string> ligne{"sh", "-c", "exec \"$@\" >>\"$0\" 2>&1", Journal(), "dbus-run-session",
+                                 "--dbus-daemon=" + FDossier + "/bus-session", "--"};
   if (FBureau == EBureau::Gnome) {
     ligne.insert(ligne.end(), {"gnome-session", "--builtin", std::string("--session=") + NomSessionGnome,
                                "--disable-acceleration-check", "--autostart=" + FDossier + "/autostart"});
@@ -93,13 +94,23 @@ TBureauReel::~TBureauReel() {
   FInhibiteur.reset();
   FSession.reset();
   FBusSysteme.reset();
+  // The manager's ICE sockets, which its address names ("local/host:@/tmp/.ICE-unix/123,unix/
+  // host:/tmp/.ICE-unix/123"): Xfce's leaves its file even when it ends by the logout, and either
+  // leaves it when killed with its session.
+  std::istringstream adresses(FLance["SESSION_MANAGER"]);
+  std::string adresse;
+  while (std::getline(adresses, adresse, ',')) {
+    const auto deuxPoints = adresse.find(':');
+    if (deuxPoints != std::string::npos && adresse.compare(deuxPoints + 1, 1, "/") == 0)
+      ::unlink(adresse.c_str() + deuxPoints + 1);
+  }
 }
 
 std::string TBureauReel::Prepare() {
   namespace fs = std::filesystem;
   std::error_code e;
   for (const char* sous : {"maison", "config/autostart", "config/xfce4/xfconf/xfce-perchannel-xml", "donnees",
-                           "cache", "runtime", "xdg", "autostart", "partage/applications",
+                           "cache", "runtime", "tmp", "xdg", "autostart", "partage/applications",
                            "partage/gnome-session/sessions"})
     fs::create_directories(FDossier + "/" + sous, e);
   if (e) return "cannot make the session's folders in " + FDossier + ": " + e.message();
@@ -112,6 +123,12 @@ std::string TBureauReel::Prepare() {
                           "/environnement.tmp\" \"" + FDossier + "/environnement\"\nexec sleep 86400\n"))
     return "cannot write " + lanceur;
   ::chmod(lanceur.c_str(), 0755);
+  // The session bus with the system's settings for one, but its socket in the session's own
+  // temporary folder: in /tmp, a bus killed with its session leaves it there.
+  const std::string busSession = FDossier + "/bus-session";
+  if (!Ecrit(busSession, "#!/bin/sh\nexec dbus-daemon --address=\"unix:dir=" + FDossier + "/tmp\" \"$@\"\n"))
+    return "cannot write " + busSession;
+  ::chmod(busSession.c_str(), 0755);
   const std::string entree = std::string("[Desktop Entry]\nType=Application\nName=") + NomLanceur +
                              "\nExec=" + lanceur + "\nNoDisplay=true\n";
   bool ok = true;
@@ -191,6 +208,9 @@ std::map<std::string, std::string> TBureauReel::VariablesDeSession() const {
           {"XDG_DATA_HOME", d + "/donnees"},
           {"XDG_CACHE_HOME", d + "/cache"},
           {"XDG_RUNTIME_DIR", d + "/runtime"},
+          // Xfce's manager writes there (GLib's temporary folder) the file it hands its ICE
+          // cookies to iceauth with.
+          {"TMPDIR", d + "/tmp"},
           {"XDG_CONFIG_DIRS", d + "/xdg"},
           {"XDG_DATA_DIRS", d + "/partage:/usr/local/share:/usr/share"},
           {"XDG_SESSION_TYPE", "x11"},

@@ -1,11 +1,11 @@
 #pragma once
 // A desktop's own session for the logout tests: GNOME's or Xfce's session manager as the system
 // ships it, headless, on an X server of the test's own with openbox as its window manager. Each
-// session lives in a folder of the test's own (home, XDG folders, its own D-Bus session bus and a
-// bus standing for the system's, where nothing answers), so that sessions running side by side
-// share nothing. A small launcher that the session starts writes the session's environment down;
-// the test starts the programs under test with it, as clients of that session, and starts the
-// logout with the desktop's own command.
+// session lives in a folder of the test's own (home, XDG and temporary folders, its own D-Bus
+// session bus and a bus standing for the system's, where nothing answers), so that sessions
+// running side by side share nothing, and leaves nothing in /tmp. A small launcher that the
+// session starts writes the session's environment down; the test starts the programs under test
+// with it, as clients of that session, and starts the logout with the desktop's own command.
 
 #include <chrono>
 #include <map>

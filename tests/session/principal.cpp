@@ -11,6 +11,8 @@
 //   whoever runs it. The X servers then take display numbers of the machine's, free ones.
 // Each test has the same time of its own from the moment it may start (the lock's wait does not
 // count): past it, the test and whatever it started are ended. ctest's time-out is only a backstop.
+// The process writes its temporary files (TMPDIR) in a folder of its own, removed at its end, and
+// so do the programs it starts: a test ended for its time leaves nothing there either.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,15 +35,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "Bureau.h"
 #include "platform/ProtocoleResultats.h"
 
 namespace {
@@ -164,8 +170,29 @@ std::vector<pid_t> Descendants() {
   return tous;
 }
 
+// The files of the sockets those processes listen on (an X server's, a session manager's ICE
+// socket), which they remove when they end as they expect to, and leave when they are killed.
+std::vector<std::string> FichiersDesEcoutes(const std::vector<pid_t>& processus) {
+  std::set<std::string> inodes;
+  for (const pid_t p : processus) inodes.merge(test_session::Sockets(p));
+  // Num RefCount Protocol Flags Type St Inode Path: a listening socket has __SO_ACCEPTCON (0x10000).
+  std::vector<std::string> fichiers;
+  std::ifstream table("/proc/net/unix");
+  std::string ligne;
+  std::getline(table, ligne);
+  while (std::getline(table, ligne)) {
+    std::istringstream champs(ligne);
+    std::string numero, references, protocole, drapeaux, type, etat, inode, chemin;
+    champs >> numero >> references >> protocole >> drapeaux >> type >> etat >> inode >> chemin;
+    const bool ecoute = (std::strtoul(drapeaux.c_str(), nullptr, 16) & 0x10000) != 0;
+    if (ecoute && chemin.rfind('/', 0) == 0 && inodes.count(inode)) fichiers.push_back(chemin);
+  }
+  return fichiers;
+}
+
 // Ends them all. They are stopped first, and stopped until the tree holds still, so that none
-// starts another meanwhile, nor loses its children to init by ending before them.
+// starts another meanwhile, nor loses its children to init by ending before them. The files of
+// the sockets they listen on, and this process's own (its session manager's), go with them.
 void TermineDescendants() {
   std::set<pid_t> arretes;
   for (int tour = 0; tour < 20; ++tour) {
@@ -177,13 +204,28 @@ void TermineDescendants() {
       }
     if (!nouveau) break;
   }
+  std::vector<pid_t> ecoutants(arretes.begin(), arretes.end());
+  ecoutants.push_back(::getpid());
+  const std::vector<std::string> sockets = FichiersDesEcoutes(ecoutants);
   for (const pid_t p : arretes) ::kill(p, SIGKILL);
+  for (const std::string& s : sockets) ::unlink(s.c_str());
+}
+
+// The process's own temporary folder, made in the machine's and named in TMPDIR (for the tests'
+// folders and for every program they start); empty when it cannot be made.
+std::string PrendsUnDossierTemporaire() {
+  std::error_code e;
+  std::string modele = (std::filesystem::temp_directory_path(e) / "orvaline-session-XXXXXX").string();
+  if (e || !::mkdtemp(modele.data())) return "";
+  ::setenv("TMPDIR", modele.c_str(), 1);
+  return modele;
 }
 
 // Holds each test to its own time, and in a shared network, has it wait its turn first.
 class TTourDeTest : public ::testing::EmptyTestEventListener {
  public:
-  explicit TTourDeTest(bool partage) : FPartage(partage), FGarde([this] { Garde(); }) {}
+  TTourDeTest(bool partage, std::string temporaire)
+      : FPartage(partage), FTemporaire(std::move(temporaire)), FGarde([this] { Garde(); }) {}
   ~TTourDeTest() override {
     {
       std::lock_guard<std::mutex> verrou(FVerrou);
@@ -256,11 +298,14 @@ class TTourDeTest : public ::testing::EmptyTestEventListener {
       std::fflush(stdout);
       std::fflush(stderr);
       TermineDescendants();
+      std::error_code e;
+      if (!FTemporaire.empty()) std::filesystem::remove_all(FTemporaire, e);
       ::_exit(1);
     }
   }
 
   bool FPartage;
+  std::string FTemporaire;
   int FTour = -1;
   std::mutex FVerrou;
   std::condition_variable FSignal;
@@ -282,11 +327,18 @@ int main(int argc, char** argv) {
   // What the programs leave running when their parent ends comes to this process rather than to
   // init, so that a test ended for its time takes it along.
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const std::string temporaire = PrendsUnDossierTemporaire();
+  if (temporaire.empty()) {
+    std::fprintf(stderr, "cannot make the test's own temporary folder: %s\n", std::strerror(errno));
+    return 1;
+  }
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::TestEventListeners& ecouteurs = ::testing::UnitTest::GetInstance()->listeners();
-  auto* tour = new TTourDeTest(espaces == EEspaces::Partages);
+  auto* tour = new TTourDeTest(espaces == EEspaces::Partages, temporaire);
   ecouteurs.Append(tour);
   const int resultat = RUN_ALL_TESTS();
   delete ecouteurs.Release(tour);
+  std::error_code e;
+  std::filesystem::remove_all(temporaire, e);
   return resultat;
 }

@@ -27,20 +27,6 @@ constexpr const char* Confirmation = "Confirmation";
 
 double Secondes(Horloge::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The socket inodes of that process's descriptors.
-std::set<std::string> Sockets(pid_t pid) {
-  std::set<std::string> inodes;
-  // The process may end meanwhile: nothing here throws.
-  std::error_code e;
-  for (std::filesystem::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", e), fin; !e && fd != fin;
-       fd.increment(e)) {
-    std::error_code lien;
-    const std::string cible = std::filesystem::read_symlink(fd->path(), lien).string();
-    if (!lien && cible.rfind("socket:[", 0) == 0) inodes.insert(cible.substr(8, cible.size() - 9));
-  }
-  return inodes;
-}
-
 // The inodes of the sockets listening on that TCP port, of every process on the machine.
 std::set<std::string> Ecoutes(std::uint16_t port) {
   std::set<std::string> inodes;
