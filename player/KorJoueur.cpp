@@ -75,8 +75,9 @@ bool TJoueur::PeutAbandonner() {
   if (FFerme) return false;
   if (!FJeu.PartieEnCours()) return true;
   const TJeu::TEtape avant = FJeu.Etape();
-  // Only the game asked about may be left, and only while the player is open.
-  return FVue.Confirme("Abandonner la partie en cours ?") && !FFerme && FJeu.Etape() == avant;
+  // Only the game asked about may be left: the session's end, closing the player under the box,
+  // drops it.
+  return FVue.Confirme("Abandonner la partie en cours ?") && FJeu.Etape() == avant;
 }
 
 void TJoueur::OuvreQuizConfirme(const std::string& chemin) {
@@ -95,7 +96,6 @@ bool TJoueur::EstQuizProposable(const std::string& chemin) const {
 std::string TJoueur::DossierOuverture() const { return ::DossierOuverture(FQuiz.get(), FReglages); }
 
 void TJoueur::RetourAccueil() {
-  if (FFerme) return;
   FermeQuiz();
   FVue.MontreMenu(EMenu::MenuPartie, false);
   FVue.FixeTitre("");

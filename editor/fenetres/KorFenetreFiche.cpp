@@ -678,7 +678,3 @@ bool TFormFiche::DialogueNouveau(const std::vector<std::string>& types, int& ind
 }
 
 std::string TFormFiche::DateHeure() const { return ansi::DepuisQString(Horloge()); }
-
-bool TFormFiche::SessionTerminee() const {
-  return ReglesFinDeSession().Etat() == TReglesFinDeSession::EEtat::Fin;
-}

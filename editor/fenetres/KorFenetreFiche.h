@@ -135,7 +135,7 @@ class TFormFiche : public QMainWindow, public IVueFiche, public IFinDeSession {
   bool DialogueNouveau(const std::vector<std::string>& types, int& index) override;
   std::string DateHeure() const override;
   void FermeFenetre() override { close(); }
-  bool SessionTerminee() const override;
+  bool SessionTerminee() const override { return ReglesFinDeSession().SessionTerminee(); }
   bool DialogueImpression() override;
   std::string Imprime(const std::vector<std::string>& lignes) override;
   std::vector<std::string> LignesAffichees(EChamp champ) const override;

@@ -96,6 +96,8 @@ class TReglesFinDeSession {
   void ConnexionPerdue();
 
   EEtat Etat() const { return FEtat; }
+  // Die came: the program is quitting, its windows closed or closing.
+  bool SessionTerminee() const { return FEtat == EEtat::Fin; }
 
  private:
   bool TravailNonSauve() const;

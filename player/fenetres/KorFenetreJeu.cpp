@@ -486,8 +486,6 @@ void TForm1::FinRapport() {
   }
 }
 
-bool TForm1::SessionTerminee() const { return ReglesFinDeSession().Etat() == TReglesFinDeSession::EEtat::Fin; }
-
 // ---------------------------------------------------------------------------------------------
 // The game's view
 

@@ -138,7 +138,7 @@ class TForm1 : public QMainWindow, public IVueJoueur, public IFinDeSession {
   bool ChronoActif() const override;
   void DebutRapport() override;
   void FinRapport() override;
-  bool SessionTerminee() const override;
+  bool SessionTerminee() const override { return ReglesFinDeSession().SessionTerminee(); }
 
   // The desktop's logout, decided by the player.
   bool TravailNonSauve() override { return Joueur.TravailNonSauve(); }

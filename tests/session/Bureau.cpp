@@ -104,14 +104,25 @@ std::string Titre(Display* x, Window fenetre) {
   return titre;
 }
 
+// The stacking and a window's process, on a connection already open.
+std::vector<std::string> Pile(Display* x) {
+  std::vector<std::string> pile;
+  for (unsigned long id : Propriete(x, DefaultRootWindow(x), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
+    pile.push_back(std::to_string(id));
+  return pile;
+}
+
+long ProcessusDeFenetre(Display* x, const std::string& fenetre) {
+  const std::vector<unsigned long> pid = Propriete(x, std::stoul(fenetre), "_NET_WM_PID", XA_CARDINAL);
+  return pid.empty() ? 0 : static_cast<long>(pid.front());
+}
+
 }  // namespace
 
 std::vector<std::string> Pile(const std::string& affichage) {
   Display* x = XOpenDisplay(affichage.c_str());
   if (!x) return {};
-  std::vector<std::string> pile;
-  for (unsigned long id : Propriete(x, DefaultRootWindow(x), "_NET_CLIENT_LIST_STACKING", XA_WINDOW))
-    pile.push_back(std::to_string(id));
+  std::vector<std::string> pile = Pile(x);
   XCloseDisplay(x);
   return pile;
 }
@@ -119,15 +130,15 @@ std::vector<std::string> Pile(const std::string& affichage) {
 long ProcessusDeFenetre(const std::string& affichage, const std::string& fenetre) {
   Display* x = XOpenDisplay(affichage.c_str());
   if (!x) return 0;
-  const std::vector<unsigned long> pid = Propriete(x, std::stoul(fenetre), "_NET_WM_PID", XA_CARDINAL);
+  const long pid = ProcessusDeFenetre(x, fenetre);
   XCloseDisplay(x);
-  return pid.empty() ? 0 : static_cast<long>(pid.front());
+  return pid;
 }
 
 std::vector<std::string> AuDessusDesQuestions(const std::string& affichage, const std::vector<std::string>& questions) {
-  const std::vector<std::string> pile = Pile(affichage);
   Display* x = XOpenDisplay(affichage.c_str());
   if (!x) return {"no display"};
+  const std::vector<std::string> pile = Pile(x);
   const auto nom = [x](const std::string& id) { return Titre(x, std::stoul(id)) + " (" + id + ")"; };
   std::vector<std::string> dessus;
   for (const std::string& question : questions) {
@@ -136,10 +147,9 @@ std::vector<std::string> AuDessusDesQuestions(const std::string& affichage, cons
       dessus.push_back(nom(question) + " not stacked");
       continue;
     }
-    const long programme = ProcessusDeFenetre(affichage, question);
+    const long programme = ProcessusDeFenetre(x, question);
     for (auto au = place + 1; au != pile.end(); ++au)
-      if (std::find(questions.begin(), questions.end(), *au) == questions.end() &&
-          ProcessusDeFenetre(affichage, *au) != programme)
+      if (std::find(questions.begin(), questions.end(), *au) == questions.end() && ProcessusDeFenetre(x, *au) != programme)
         dessus.push_back(nom(*au) + " over " + nom(question));
   }
   XCloseDisplay(x);
